@@ -1,0 +1,101 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace app {
+namespace {
+
+bool ParseSeconds(const std::string& text, double& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && std::isfinite(out) && out > 0.0;
+}
+
+bool ParseSeed(const std::string& text, unsigned long long& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+std::string HelpText() {
+    return "Usage: busline [options]\n"
+           "\n"
+           "  --help               show this text and exit\n"
+           "  --headless           run without window or sound; frames of 1/60 s, as fast as possible\n"
+           "  --seconds N          run N seconds of game time, then quit cleanly (saves)\n"
+           "  --data-dir DIR       keep the saved game in DIR (default $XDG_DATA_HOME/busline)\n"
+           "  --print-store        print every saved key as key=value, sorted, and exit\n"
+           "  --set KEY=VALUE      override a setting of assets/config/settings.json (repeatable)\n"
+           "  --assets DIR         read the game's data from DIR\n"
+           "  --seed N             seed of the game's random source\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                result.error = arg + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--print-store") {
+            o.printStore = true;
+        } else if (arg == "--seconds") {
+            const std::string* v = value("a number of seconds");
+            if (!v) return result;
+            double s = 0;
+            if (!ParseSeconds(*v, s)) {
+                result.error = "--seconds needs a positive number of seconds, not '" + *v + "'";
+                return result;
+            }
+            o.seconds = s;
+        } else if (arg == "--data-dir") {
+            const std::string* v = value("a folder");
+            if (!v) return result;
+            if (v->empty()) {
+                result.error = "--data-dir needs a folder, not an empty text";
+                return result;
+            }
+            o.dataDir = *v;
+        } else if (arg == "--assets") {
+            const std::string* v = value("a folder");
+            if (!v) return result;
+            o.assetsDir = *v;
+        } else if (arg == "--set") {
+            const std::string* v = value("KEY=VALUE");
+            if (!v) return result;
+            const size_t eq = v->find('=');
+            if (eq == std::string::npos || eq == 0) {
+                result.error = "--set needs KEY=VALUE, not '" + *v + "'";
+                return result;
+            }
+            o.settingOverrides.push_back(*v);
+        } else if (arg == "--seed") {
+            const std::string* v = value("a whole number");
+            if (!v) return result;
+            unsigned long long seed = 0;
+            if (!ParseSeed(*v, seed)) {
+                result.error = "--seed needs a whole number, not '" + *v + "'";
+                return result;
+            }
+            o.seed = seed;
+        } else {
+            result.error = "unknown option '" + arg + "' (see busline --help)";
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace app

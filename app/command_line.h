@@ -1,0 +1,28 @@
+#pragma once
+// The executable's command line.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;       // null backends, fixed 1/60 s frames, as fast as possible
+    bool printStore = false;     // print every stored key and exit
+    std::optional<double> seconds;  // quit cleanly after this much game time (unscaled)
+    std::optional<std::string> dataDir;
+    std::optional<std::string> assetsDir;
+    std::vector<std::string> settingOverrides;  // "key=value"
+    std::optional<unsigned long long> seed;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the command line is good
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string HelpText();
+
+}  // namespace app

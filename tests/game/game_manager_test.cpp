@@ -1,0 +1,206 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "engine/core/log.h"
+#include "game/game_fixture.h"
+#include "game/state/game_utils.h"
+
+namespace {
+
+using test::GameFixture;
+
+class GameManagerTest : public GameFixture {};
+
+std::vector<bool> Locks(const std::vector<LevelItem>& levels) {
+    std::vector<bool> out;
+    for (const auto& l : levels) out.push_back(l.IsLocked);
+    return out;
+}
+
+std::vector<bool> Completions(const std::vector<LevelItem>& levels) {
+    std::vector<bool> out;
+    for (const auto& l : levels) out.push_back(l.IsCompleted);
+    return out;
+}
+
+std::vector<bool> FirstOnly(bool first, bool rest) {
+    std::vector<bool> v(15, rest);
+    v[0] = first;
+    return v;
+}
+
+TEST_F(GameManagerTest, FirstRunGrantsCoinsAndUnlocksTheFirstOfEverything) {
+    GameManager& game = StartGame();
+    EXPECT_EQ(game.Currency, 100);
+    EXPECT_EQ(game.SelectedBusIndex, 0);
+    EXPECT_TRUE(game.IsCurrencyUpdated);
+    for (auto* levels : {&game.GreenLevelsDataList, &game.SnowLevelsDataList, &game.CityLevelsDataList}) {
+        EXPECT_EQ(Locks(*levels), FirstOnly(false, true));
+        EXPECT_EQ(Completions(*levels), std::vector<bool>(15, false));
+    }
+    std::vector<bool> busLocks;
+    for (const auto& bus : game.BusesDataList) busLocks.push_back(bus.IsLocked);
+    EXPECT_THAT(busLocks, ::testing::ElementsAre(false, true, true, true));
+    EXPECT_TRUE(platform->KeepScreenAwake());
+
+    // Already on disk, before any quit.
+    EXPECT_EQ(StoredInt("Curreny"), 100);
+    EXPECT_EQ(StoredInt("Bus1IsLocked"), 0);
+    EXPECT_EQ(StoredInt("Level1IsLocked"), 0);
+    EXPECT_EQ(StoredInt("OffLevel1IsLocked"), 0);
+    EXPECT_EQ(StoredInt("CityLevel1IsLocked"), 0);
+}
+
+TEST_F(GameManagerTest, StartingBalanceIsGrantedOnlyAtExactlyZero) {
+    const struct {
+        int32_t stored;
+        int32_t expected;
+    } cases[] = {{0, 100}, {1, 1}, {-5, -5}, {2500, 2500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Seed([&](engine::KeyValueStore& s) { s.SetInt("Curreny", c.stored); });
+        GameManager& game = StartGame();
+        EXPECT_EQ(game.Currency, c.expected);
+        EXPECT_EQ(StoredInt("Curreny"), c.expected);
+    }
+}
+
+TEST_F(GameManagerTest, BalanceSpentToZeroIsRefilledWhenTheMenuReloadsBuses) {
+    GameManager& game = StartGame();
+    game.UpdateCurrencyStatus(-100);
+    EXPECT_EQ(game.Currency, 0);
+    game.SetBusesStatus();
+    EXPECT_EQ(game.Currency, 100);
+}
+
+TEST_F(GameManagerTest, CoinsSaturateInsteadOfWrapping) {
+    GameManager& game = StartGame();
+    const int32_t max = std::numeric_limits<int32_t>::max(), min = std::numeric_limits<int32_t>::min();
+    game.UpdateCurrencyStatus(max);
+    EXPECT_EQ(game.Currency, max);
+    EXPECT_EQ(StoredInt("Curreny"), max);
+    game.UpdateCurrencyStatus(-1);
+    EXPECT_EQ(game.Currency, max - 1);
+    game.Currency = min + 10;
+    game.UpdateCurrencyStatus(-100);
+    EXPECT_EQ(game.Currency, min);
+}
+
+TEST_F(GameManagerTest, TriedBusRelocksAtTheNextReloadButBoughtBusStays) {
+    Seed([](engine::KeyValueStore& s) {
+        s.SetInt("Curreny", 5000);
+        s.SetInt("Bus3IsLocked", 0);  // bought in an earlier run
+    });
+    GameManager& game = StartGame();
+    EXPECT_FALSE(game.BusesDataList[2].IsLocked);
+    game.BusesDataList[1].IsLocked = false;  // trial after a rewarded video: memory only
+    game.SetBusesStatus();
+    EXPECT_TRUE(game.BusesDataList[1].IsLocked);
+    EXPECT_FALSE(game.BusesDataList[2].IsLocked);
+    EXPECT_FALSE(game.BusesDataList[0].IsLocked);
+}
+
+TEST_F(GameManagerTest, StoredProgressIsLoadedForUnlockedLevelsOnly) {
+    Seed([](engine::KeyValueStore& s) {
+        for (int i = 1; i <= 4; ++i) s.SetInt("Level" + std::to_string(i) + "IsLocked", 0);
+        for (int i = 1; i <= 3; ++i) s.SetInt("Level" + std::to_string(i) + "IsCompleted", 1);
+        s.SetInt("Level9IsCompleted", 1);  // completed but locked: does not count
+        s.SetInt("OffLevel5IsLocked", 0);  // Snow's second level still locked: nothing loads
+        s.SetInt("OffLevel3IsCompleted", 1);
+    });
+    GameManager& game = StartGame();
+    std::vector<bool> greenLocks(15, true), greenDone(15, false);
+    for (int i = 0; i < 4; ++i) greenLocks[i] = false;
+    for (int i = 0; i < 3; ++i) greenDone[i] = true;
+    EXPECT_EQ(Locks(game.GreenLevelsDataList), greenLocks);
+    EXPECT_EQ(Completions(game.GreenLevelsDataList), greenDone);
+    EXPECT_EQ(Locks(game.SnowLevelsDataList), FirstOnly(false, true));
+    EXPECT_EQ(Completions(game.SnowLevelsDataList), std::vector<bool>(15, false));
+    EXPECT_EQ(StoredInt("OffLevel1IsLocked"), 0);
+}
+
+TEST_F(GameManagerTest, SettingsHaveTheirDefaultsAndRoundTrip) {
+    GameManager& game = StartGame();
+    struct Setting {
+        const char* key;
+        int32_t (GameManager::*get)() const;
+        void (GameManager::*set)(int32_t);
+        int32_t absent;
+    };
+    const Setting table[] = {
+        {"ControlType", &GameManager::GetControlType, &GameManager::UpdateControlType, 1},
+        {"ControlSide", &GameManager::GetControlSide, &GameManager::UpdateControlSide, 0},
+        {"Graphics", &GameManager::GetGraphics, &GameManager::UpdateGraphicsSettings, 1},
+        {"Traffic", &GameManager::GetTrafficStatus, &GameManager::UpdateTrafficStatus, 1},
+        {"MiniMap", &GameManager::GetMiniMapStatus, &GameManager::UpdateMiniMapStatus, 0},
+        {"Arrow", &GameManager::GetArrowStatus, &GameManager::UpdateArrowStatus, 0},
+    };
+    for (const auto& s : table) {
+        SCOPED_TRACE(s.key);
+        EXPECT_EQ((game.*s.get)(), s.absent);
+        (game.*s.set)(7);  // out of range values are stored as given
+        EXPECT_EQ((game.*s.get)(), 7);
+        EXPECT_EQ(StoredInt(s.key), 7);
+        store->SetInt(s.key, 2);  // read on every call, no cached copy
+        EXPECT_EQ((game.*s.get)(), 2);
+    }
+}
+
+TEST_F(GameManagerTest, BusIndexOutsideTheCatalogueFallsBackToTheFirstBusWithoutRewriting) {
+    Seed([](engine::KeyValueStore& s) { s.SetInt("SelectedTruck", 9); });
+    GameManager& game = StartGame();
+    engine::LogCapture log;
+    EXPECT_EQ(game.SelectedBusIndex, 9);
+    EXPECT_EQ(game.SelectedBusIndexInRange(), 0);
+    EXPECT_EQ(StoredInt("SelectedTruck"), 9);
+    game.UpdateSelectedBusIndex(2);
+    EXPECT_EQ(game.SelectedBusIndexInRange(), 2);
+    EXPECT_EQ(StoredInt("SelectedTruck"), 2);
+}
+
+TEST_F(GameManagerTest, ValueStoredWithAnotherTypeReadsAsAbsent) {
+    Seed([](engine::KeyValueStore& s) { s.SetString("Curreny", "lots"); });
+    GameManager& game = StartGame();
+    EXPECT_EQ(game.Currency, 100);
+    EXPECT_EQ(StoredInt("Curreny"), 100);
+}
+
+TEST_F(GameManagerTest, LaterSceneCopyDestroysItselfAndTheFirstStays) {
+    GameManager& first = StartGame();
+    first.UpdateCurrencyStatus(50);
+    world->RegisterScene("Second", [](engine::World& w) {
+        w.CreateObject("GameManager").AddComponent<GameManager>();
+    });
+    world->LoadScene("Second");
+    world->Step(1.0 / 60.0);
+    world->Step(1.0 / 60.0);
+    EXPECT_EQ(GameManager::Instance(), &first);
+    EXPECT_EQ(first.Currency, 150);  // not started again
+    size_t managers = 0;
+    for (const auto& o : world->Objects()) managers += o->GetComponent<GameManager>() != nullptr;
+    EXPECT_EQ(managers, 1u);
+}
+
+TEST_F(GameManagerTest, InstanceReadsAbsentOnceTheWorldIsGone) {
+    StartGame();
+    EXPECT_NE(GameManager::Instance(), nullptr);
+    world.reset();
+    EXPECT_EQ(GameManager::Instance(), nullptr);
+}
+
+TEST_F(GameManagerTest, LinksGoThroughThePlatform) {
+    settings.Set("StoreAppDetailsUrl", "https://store.example.org/details?id=");
+    settings.Set("PackageIdentifier", "org.example.bus");
+    GameManager& game = StartGame();
+    game.PrivacyLink = "https://example.org/privacy";
+    game.MoreGamesLink = "https://example.org/more";
+    game.OpenRateUs();
+    game.OpenPrivacyPolicy();
+    game.OpenMoreGames();
+    EXPECT_THAT(links.Opened(), ::testing::ElementsAre("https://store.example.org/details?id=org.example.bus",
+                                                       "https://example.org/privacy", "https://example.org/more"));
+}
+
+}  // namespace
