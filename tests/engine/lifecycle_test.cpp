@@ -168,3 +168,60 @@ TEST_F(LifecycleTest, ShutdownDisablesAndDestroysEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+// Logs its per-frame callback, a routine resumed every frame and a delayed call every frame.
+class FrameProbe : public Recorder {
+public:
+    FrameProbe(Journal& journal) : Recorder(journal, "p"), journal_(journal) {
+        Expose("Delayed", [this] { journal_.push_back("p:delayed"); });
+    }
+
+protected:
+    void OnStarted() override {
+        StartRoutine(EveryFrame());
+        InvokeRepeating("Delayed", 0.0f, 1.0f / 60.0f);
+    }
+    engine::Routine EveryFrame() {
+        while (true) {
+            co_await engine::NextFrame{};
+            journal_.push_back("p:routine");
+        }
+    }
+
+private:
+    Journal& journal_;
+};
+
+TEST_F(LifecycleTest, FrameOrderIsPhysicsUpdateRoutinesDelayedCallsAfterUpdate) {
+    world.CreateObject("p").AddComponent<FrameProbe>(journal);
+    world.Step(kFrame);
+    Take();
+    world.Step(kFrame);
+    EXPECT_THAT(Take(), ElementsAre("p:physics", "p:update", "p:routine", "p:delayed", "p:after"));
+}
+
+TEST_F(LifecycleTest, TimeScaleZeroStopsPhysicsStepsButNotFrames) {
+    world.CreateObject("a").AddComponent<Recorder>(journal, "a");
+    world.Step(kFrame);
+    Take();
+    world.SetTimeScale(0.0f);
+    world.Step(kFrame);
+    EXPECT_THAT(Take(), ElementsAre("a:update", "a:after"));
+    world.SetTimeScale(2.0f);
+    world.Step(kFrame);  // twice the game time: two steps
+    EXPECT_THAT(Take(), ElementsAre("a:physics", "a:physics", "a:update", "a:after"));
+    EXPECT_EQ(world.GetTime().physicsStep, 3u);
+}
+
+TEST_F(LifecycleTest, LongFrameTakesAtMostTheStepCapAndDropsTheBacklog) {
+    world.CreateObject("a").AddComponent<Recorder>(journal, "a");
+    world.SetMaxPhysicsStepsPerFrame(5);
+    world.Step(1.0);  // sixty steps due
+    EXPECT_EQ(world.GetTime().physicsStep, 5u);
+    world.Step(kFrame);
+    EXPECT_EQ(world.GetTime().physicsStep, 6u);
+}
+
+}  // namespace
