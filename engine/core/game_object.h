@@ -29,6 +29,9 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     uint64_t Id() const { return id_; }
+    // Collision layer 0..31 (which layers meet is the physics world's matrix).
+    int Layer() const { return layer_; }
+    void SetLayer(int layer) { layer_ = layer < 0 ? 0 : (layer > 31 ? 31 : layer); }
     World& GetWorld() const { return *world_; }
 
     // Shown or hidden by itself; active in the hierarchy only if every ancestor is shown too.
@@ -123,6 +126,7 @@ private:
     std::weak_ptr<GameObject> self_;
     std::string name_;
     std::string tag_ = "Untagged";
+    int layer_ = 0;
     uint64_t id_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
