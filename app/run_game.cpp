@@ -8,6 +8,8 @@
 #include "app/data_folder.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/input/input_state.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/safe_link.h"
 #include "engine/platform/system_link_opener.h"
@@ -85,8 +87,11 @@ int RunGame(const Options& options) {
 
     engine::World world;
     if (options.seed) world.GetRandom().Seed(*options.seed);
+    world.CreateSystem<engine::PhysicsWorld>();
+    engine::InputState input;  // filled by the window once there is one; empty when headless
     world.ProvideService(&store);
     world.ProvideService(&platform);
+    world.ProvideService(&input);
     scenes::RegisterGameScenes(world);
 
     std::signal(SIGINT, OnStopSignal);
@@ -108,6 +113,7 @@ int RunGame(const Options& options) {
             dt = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrameSeconds);
             last = now;
         }
+        input.BeginFrame();
         world.Step(dt);
         platform.Poll();
     }

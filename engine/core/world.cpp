@@ -25,6 +25,7 @@ World::World() : routines_(*this), delayed_(time_) {
 
 World::~World() {
     Shutdown();
+    while (!ownedSystems_.empty()) ownedSystems_.pop_back();  // newest first
     if (g_active == this) g_active = previousActive_;
 }
 

@@ -99,6 +99,14 @@ public:
 
     void AddSystem(System& system);
     void RemoveSystem(System& system);
+    // Creates a system owned by the world: it outlives every object (destroyed after Shutdown).
+    template <class T, class... Args>
+    T& CreateSystem(Args&&... args) {
+        auto system = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T& ref = *system;
+        ownedSystems_.push_back(std::move(system));
+        return ref;
+    }
 
     // While locked (physics contacts), showing, hiding and enabling are queued until unlock.
     class Lock {
@@ -165,6 +173,7 @@ private:
     std::string pendingScene_;
     std::vector<GameObject*> builtObjects_;
     std::vector<System*> systems_;
+    std::vector<std::unique_ptr<System>> ownedSystems_;
     std::unordered_map<std::type_index, void*> services_;
     Time time_;
     RoutineScheduler routines_;

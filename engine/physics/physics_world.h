@@ -40,7 +40,8 @@ struct RaycastHit {
 
 class PhysicsWorld : public System {
 public:
-    // Adds itself to `world` as a system and as its PhysicsWorld service.
+    // Adds itself to `world` as a system and as its PhysicsWorld service. Create it with
+    // world.CreateSystem<PhysicsWorld>() so that it outlives every object of the world.
     explicit PhysicsWorld(World& world);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;

@@ -38,7 +38,7 @@ private:
 class PhysicsFixture : public ::testing::Test {
 protected:
     engine::World world;
-    engine::PhysicsWorld physics{world};
+    engine::PhysicsWorld& physics = world.CreateSystem<engine::PhysicsWorld>();
     static constexpr double kStep = 1.0 / 60.0;
 
     void Steps(int n) {

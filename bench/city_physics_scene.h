@@ -1,0 +1,79 @@
+#pragma once
+// A city level's physics load, built without the game's scenes: ground, the bus on its
+// raycast wheels under full throttle, 60 traffic cars (4 released near the bus, the rest frozen
+// and moved along their lanes by setting their transforms) and 100 trigger volumes.
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "packages/vehicle/car_controller.h"
+
+namespace bench {
+
+// Moves a frozen car along its lane by its transform, as the traffic does far from the bus.
+class LaneMover : public engine::Component {
+public:
+    float speed = 10.0f;  // m/s along +z
+
+protected:
+    void OnPhysicsStep() override {
+        auto* body = Object().GetComponent<engine::RigidBody>();
+        if (body && body->Constraints() == engine::RigidbodyConstraints::FreezeAll) {
+            engine::Vec3 p = Object().Position();
+            p.z += speed * GetWorld().GetTime().deltaSeconds;
+            if (p.z > 1000.0f) p.z = -1000.0f;
+            Object().SetPosition(p);
+        }
+    }
+};
+
+struct CityPhysicsScene {
+    engine::World world;
+    engine::PhysicsWorld& physics = world.CreateSystem<engine::PhysicsWorld>();
+    vehicle::CarController* bus = nullptr;
+
+    CityPhysicsScene() {
+        auto& ground = world.CreateObject("Ground", nullptr, false);
+        ground.SetLocalPosition({0, -0.5f, 0});
+        ground.AddComponent<engine::BoxCollider>().SetSize({2400, 1, 2400});
+        ground.SetActive(true);
+
+        auto& busObject = world.CreateObject("Bus", nullptr, false);
+        bus = &vehicle::CarController::Equip(busObject, vehicle::VehicleTuning::ForBus(0));
+        busObject.SetLocalPosition({0, 0.4f, 0});
+        busObject.SetActive(true);
+        vehicle::DriverInput full;
+        full.throttle = 1.0f;
+        bus->SetInputs(full);
+
+        for (int i = 0; i < 60; ++i) {
+            const bool released = i < 4;
+            auto& car = world.CreateObject("Car", nullptr, false);
+            car.SetTag("Car");
+            const float lane = (i % 2 == 0) ? 6.0f : -6.0f;
+            car.SetLocalPosition({released ? 4.0f * float(i) - 6.0f : lane, 0.71f, released ? 20.0f : -900.0f + 30.0f * float(i)});
+            car.AddComponent<engine::BoxCollider>().SetSize({1.8f, 1.4f, 4.2f});
+            auto& body = car.AddComponent<engine::RigidBody>();
+            body.SetMass(1200.0f);
+            if (!released) body.SetConstraints(engine::RigidbodyConstraints::FreezeAll);
+            car.AddComponent<LaneMover>().speed = 8.0f + float(i % 5);
+            car.SetActive(true);
+        }
+
+        for (int i = 0; i < 100; ++i) {
+            auto& volume = world.CreateObject("Checkpoint", nullptr, false);
+            volume.SetTag("CP");
+            volume.SetLocalPosition({0, 1.5f, 15.0f * float(i)});
+            auto& box = volume.AddComponent<engine::BoxCollider>();
+            box.SetSize({8, 3, 2});
+            box.SetTrigger(true);
+            volume.SetActive(true);
+        }
+    }
+
+    void Step() { world.Step(1.0 / 60.0); }
+};
+
+}  // namespace bench

@@ -1,0 +1,20 @@
+// One physics step of a city level: the bus on its raycast wheels, 60 traffic cars (a few of
+// them released near the bus, the rest frozen and moved along their lanes) and 100 trigger
+// volumes (checkpoints, stops, coins) along the road.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "bench/city_physics_scene.h"
+
+namespace {
+
+void BM_PhysicsStepBusTrafficAndTriggers(benchmark::State& state) {
+    bench::CityPhysicsScene scene;
+    for (int i = 0; i < 120; ++i) scene.Step();  // settle on the wheels
+    for (auto _ : state) scene.Step();
+    state.counters["overlaps"] = static_cast<double>(scene.physics.OverlapCount());
+}
+BENCHMARK(BM_PhysicsStepBusTrafficAndTriggers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// The bus as traffic sees it: a rectangle on the ground that cars must not drive into.
+#include "engine/core/math.h"
+
+namespace traffic {
+
+struct Footprint {
+    engine::Vec3 centre;                        // metres, world space
+    engine::Vec3 forward = engine::Vec3::Forward();  // unit direction of its length, on the ground
+    float halfWidth = 1.3f;                     // metres
+    float halfLength = 6.0f;                    // metres
+};
+
+// True when `point` lies within `margin` metres of the footprint (rectangle grown by the margin).
+bool Touches(const Footprint& footprint, engine::Vec3 point, float margin);
+// Metres along the segment a→b to where it first comes within `margin` metres of the footprint:
+// 0 when `a` already does, negative when the segment never does. Only ground positions count
+// for touching; the distance is measured along the segment itself.
+float EntryAlong(const Footprint& footprint, engine::Vec3 a, engine::Vec3 b, float margin);
+
+}  // namespace traffic

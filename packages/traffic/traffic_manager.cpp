@@ -1,0 +1,184 @@
+#include "packages/traffic/traffic_manager.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/log.h"
+#include "packages/traffic/traffic_car.h"
+
+namespace traffic {
+namespace {
+const std::vector<TrafficCar*> kNoCars;
+
+uint64_t DrawSeed(engine::Random& random) {
+    auto high = static_cast<uint64_t>(static_cast<uint32_t>(random.Range(0, INT32_MAX)));
+    auto low = static_cast<uint64_t>(static_cast<uint32_t>(random.Range(0, INT32_MAX)));
+    return (high << 32) ^ low;
+}
+}  // namespace
+
+void TrafficManager::SetGraph(RoadGraph graph) {
+    std::vector<TrafficCar*> cars = Cars();
+    for (TrafficCar* car : cars) car->Detach();
+    graph_ = std::move(graph);
+    laneCars_.assign(static_cast<size_t>(graph_.LaneCount()), {});
+    gates_.assign(static_cast<size_t>(graph_.NodeCount()), {});
+    if (!cars.empty()) SpreadCars();
+}
+
+void TrafficManager::SetCruiseSpeedRange(float minMetresPerSecond, float maxMetresPerSecond) {
+    minCruise_ = std::max(0.0f, std::min(minMetresPerSecond, maxMetresPerSecond));
+    maxCruise_ = std::max(minCruise_, maxMetresPerSecond);
+}
+
+std::vector<TrafficCar*> TrafficManager::Cars() const {
+    std::vector<TrafficCar*> out;
+    for (const auto& ref : cars_)
+        if (TrafficCar* car = ref.Get(); car && car->Manager() == this) out.push_back(car);
+    return out;
+}
+
+TrafficCar* TrafficManager::AddCar(engine::GameObject& object, int lane, float arcLength) {
+    if (lane < 0 || lane >= graph_.LaneCount()) {
+        engine::Log("traffic: car '" + object.Name() + "' not added: no lane " + std::to_string(lane));
+        return nullptr;
+    }
+    object.SetTag(kCarTag);
+    if (object.Parent() != &Object()) object.SetParent(&Object());
+    TrafficCar* car = object.GetComponent<TrafficCar>();
+    if (!car) car = &object.AddComponent<TrafficCar>();
+    if (car->Manager() != this) {
+        car->Detach();
+        engine::Random& random = GetWorld().GetRandom();
+        car->SetSettings(defaults_);
+        car->SetCruiseSpeed(random.Range(minCruise_, maxCruise_));
+        car->Join(*this, DrawSeed(random));
+        cars_.push_back(engine::RefTo(car));
+    }
+    car->PlaceAt(lane, arcLength);
+    return car;
+}
+
+int TrafficManager::Populate(engine::World& world, int count, const MakeCar& makeCar) {
+    int room = static_cast<int>(UsableLength() / (defaults_.length + defaults_.minGap));
+    int existing = static_cast<int>(Cars().size());
+    int made = std::clamp(room - existing, 0, std::max(0, count));
+    if (made < count)
+        engine::Log("traffic: the lanes hold " + std::to_string(room) + " cars; made " + std::to_string(made) +
+                    " of " + std::to_string(count));
+    for (int i = 0; i < made; ++i) AddCar(makeCar(world, i), 0, 0.0f);
+    SpreadCars();
+    return made;
+}
+
+void TrafficManager::SpreadCars() {
+    std::vector<TrafficCar*> cars = Cars();
+    if (cars.empty() || graph_.LaneCount() == 0) return;
+    float margin = SpreadMargin();
+    float spacing = UsableLength() / static_cast<float>(cars.size());
+    if (spacing < defaults_.length + defaults_.minGap)
+        engine::Log("traffic: " + std::to_string(cars.size()) + " cars crowd the lanes: " +
+                    std::to_string(spacing) + " m apart");
+    for (auto* car : cars) car->Detach();  // so that nobody is met at its old place
+    int lane = 0;
+    float laneStart = 0.0f;  // usable metres before `lane`
+    for (size_t i = 0; i < cars.size(); ++i) {
+        float at = (static_cast<float>(i) + 0.5f) * spacing;
+        while (lane + 1 < graph_.LaneCount()) {
+            float length = std::max(0.0f, graph_.Lanes()[static_cast<size_t>(lane)].path.Length() - 2.0f * margin);
+            if (at < laneStart + length) break;
+            laneStart += length;
+            ++lane;
+        }
+        cars[i]->PlaceAt(lane, margin + (at - laneStart));
+    }
+}
+
+float TrafficManager::SpreadMargin() const { return defaults_.length * 0.5f + defaults_.minGap; }
+
+float TrafficManager::UsableLength() const {
+    float usable = 0.0f;
+    for (const auto& lane : graph_.Lanes()) usable += std::max(0.0f, lane.path.Length() - 2.0f * SpreadMargin());
+    return usable;
+}
+
+const std::vector<TrafficCar*>& TrafficManager::CarsOnLane(int lane) const {
+    if (lane < 0 || lane >= static_cast<int>(laneCars_.size())) {
+        engine::Log("traffic: no lane " + std::to_string(lane));
+        return kNoCars;
+    }
+    return laneCars_[static_cast<size_t>(lane)];
+}
+
+const JunctionGate* TrafficManager::Gate(int node) const {
+    if (node < 0 || node >= static_cast<int>(gates_.size())) {
+        engine::Log("traffic: no junction " + std::to_string(node));
+        return nullptr;
+    }
+    return &gates_[static_cast<size_t>(node)];
+}
+
+JunctionGate* TrafficManager::MutableGate(int node) {
+    if (node < 0 || node >= static_cast<int>(gates_.size())) return nullptr;
+    return &gates_[static_cast<size_t>(node)];
+}
+
+void TrafficManager::SetBus(engine::GameObject* bus, float halfWidth, float halfLength) {
+    bus_ = bus ? engine::RefTo(bus) : engine::Ref<engine::GameObject>{};
+    busFootprintStep_ = UINT64_MAX;
+    busHalfWidth_ = std::max(0.0f, halfWidth);
+    busHalfLength_ = std::max(0.0f, halfLength);
+}
+
+std::optional<Footprint> TrafficManager::BusFootprint() const {
+    // The bus stands still while the cars take their physics step: look it up once a step.
+    const engine::Time& time = GetWorld().GetTime();
+    if (time.inPhysicsStep && busFootprintStep_ == time.physicsStep) return busFootprint_;
+    busFootprintStep_ = time.inPhysicsStep ? time.physicsStep : UINT64_MAX;
+    engine::GameObject* bus = bus_.Get();
+    if (!bus || !bus->ActiveInHierarchy()) busFootprint_.reset();
+    else busFootprint_ = Footprint{bus->Position(), bus->Forward(), busHalfWidth_, busHalfLength_};
+    return busFootprint_;
+}
+
+void TrafficManager::Renumber(std::vector<TrafficCar*>& cars, size_t from) {
+    for (size_t i = from; i < cars.size(); ++i) cars[i]->laneSlot_ = i;
+}
+
+void TrafficManager::EnterLane(TrafficCar& car) {
+    int lane = car.Lane();
+    if (lane < 0 || lane >= static_cast<int>(laneCars_.size())) return;
+    auto& cars = laneCars_[static_cast<size_t>(lane)];
+    auto it = std::upper_bound(cars.begin(), cars.end(), car.arcLength_,
+                               [](float at, const TrafficCar* other) { return at < other->arcLength_; });
+    size_t slot = static_cast<size_t>(it - cars.begin());
+    cars.insert(it, &car);
+    Renumber(cars, slot);
+}
+
+void TrafficManager::LeaveLane(TrafficCar& car) {
+    int lane = car.Lane();
+    if (lane < 0 || lane >= static_cast<int>(laneCars_.size())) return;
+    auto& cars = laneCars_[static_cast<size_t>(lane)];
+    if (car.laneSlot_ >= cars.size() || cars[car.laneSlot_] != &car) return;
+    cars.erase(cars.begin() + static_cast<std::ptrdiff_t>(car.laneSlot_));
+    Renumber(cars, car.laneSlot_);
+}
+
+void TrafficManager::KeepOrdered(TrafficCar& car) {
+    int lane = car.Lane();
+    if (lane < 0 || lane >= static_cast<int>(laneCars_.size())) return;
+    auto& cars = laneCars_[static_cast<size_t>(lane)];
+    size_t slot = car.laneSlot_;
+    if (slot >= cars.size() || cars[slot] != &car) return;
+    auto swap = [&cars](size_t a, size_t b) {
+        std::swap(cars[a], cars[b]);
+        cars[a]->laneSlot_ = a;
+        cars[b]->laneSlot_ = b;
+    };
+    for (; slot + 1 < cars.size() && cars[slot + 1]->arcLength_ < car.arcLength_; ++slot) swap(slot, slot + 1);
+    for (; slot > 0 && cars[slot - 1]->arcLength_ > car.arcLength_; --slot) swap(slot, slot - 1);
+}
+
+}  // namespace traffic

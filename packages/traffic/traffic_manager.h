@@ -1,0 +1,97 @@
+#pragma once
+// The city's traffic: the road graph, the cars driving it, who is on which lane and who may
+// cross which junction. Cars are children of the manager's object, so hiding that object
+// hides (and pauses) the whole traffic.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "packages/traffic/bus_footprint.h"
+#include "packages/traffic/car_driving.h"
+#include "packages/traffic/junction_gate.h"
+#include "packages/traffic/road_graph.h"
+
+namespace traffic {
+
+class TrafficCar;
+
+// Tag of every traffic car's object (the bus's release volume looks for it).
+inline constexpr const char* kCarTag = "Car";
+
+class TrafficManager : public engine::Component {
+public:
+    // Makes the object of car number `index` (model, body, colliders); the manager does the rest.
+    using MakeCar = std::function<engine::GameObject&(engine::World&, int index)>;
+
+    // Replaces the road graph; cars already driving are spread over the new one.
+    void SetGraph(RoadGraph graph);
+    // The road graph the cars drive.
+    const RoadGraph& Graph() const { return graph_; }
+
+    // Cruise speeds of new cars are drawn from [min, max] m/s with the world's random source.
+    void SetCruiseSpeedRange(float minMetresPerSecond, float maxMetresPerSecond);
+    // Driving settings given to new cars.
+    void SetDrivingDefaults(const DrivingSettings& settings) { defaults_ = settings; }
+    // Driving settings new cars get (their size also sets how cars are spread).
+    const DrivingSettings& DrivingDefaults() const { return defaults_; }
+
+    // Makes `count` cars with `makeCar`, then spreads every car of this manager evenly over the
+    // lanes. Fewer are made (logged) when the lanes cannot hold them; returns how many were made.
+    int Populate(engine::World& world, int count, const MakeCar& makeCar);
+    // Takes `car` as a traffic car on `lane`, `arcLength` metres from its start: tags it, moves
+    // it under this object and gives it a TrafficCar if it has none. nullptr (logged) for a bad lane.
+    TrafficCar* AddCar(engine::GameObject& car, int lane, float arcLength);
+    // Spreads every car evenly over the lanes, away from the junctions.
+    void SpreadCars();
+    // Every car added and not destroyed, in the order added.
+    std::vector<TrafficCar*> Cars() const;
+    // Cars on `lane` by increasing arc length (the front car last); empty (logged) for a bad lane.
+    const std::vector<TrafficCar*>& CarsOnLane(int lane) const;
+    // The junction gate of node `node`; nullptr (logged) for a bad node.
+    const JunctionGate* Gate(int node) const;
+
+    // The bus cars stop for, and its half size on the ground (metres); nullptr: none.
+    void SetBus(engine::GameObject* bus, float halfWidth = 1.3f, float halfLength = 6.0f);
+    // The bus's object; nullptr when none is set or it was destroyed.
+    engine::GameObject* Bus() const { return bus_.Get(); }
+    // The bus's rectangle now (read once per physics step), when there is a shown bus.
+    std::optional<Footprint> BusFootprint() const;
+
+    // Shows or hides the whole traffic: this object and every car under it.
+    void SetTrafficActive(bool active) { Object().SetActive(active); }
+    // True while the traffic is shown (and driving).
+    bool IsTrafficActive() const { return Object().ActiveInHierarchy(); }
+
+private:
+    friend class TrafficCar;
+    // Lane bookkeeping for the cars: called with the car's lane and arc length already set.
+    void EnterLane(TrafficCar& car);
+    void LeaveLane(TrafficCar& car);
+    // Restores the order of the car's lane around it after it moved.
+    void KeepOrdered(TrafficCar& car);
+    JunctionGate* MutableGate(int node);
+    // Metres kept free at each end of a lane when spreading cars, and the lane length left.
+    float SpreadMargin() const;
+    float UsableLength() const;
+    void Renumber(std::vector<TrafficCar*>& cars, size_t from);
+
+    RoadGraph graph_;
+    std::vector<std::vector<TrafficCar*>> laneCars_;
+    std::vector<JunctionGate> gates_;
+    std::vector<engine::Ref<TrafficCar>> cars_;
+    DrivingSettings defaults_;
+    float minCruise_ = 7.0f;   // m/s
+    float maxCruise_ = 12.5f;  // m/s
+    engine::Ref<engine::GameObject> bus_;
+    mutable std::optional<Footprint> busFootprint_;  // as of physics step busFootprintStep_
+    mutable uint64_t busFootprintStep_ = UINT64_MAX;
+    float busHalfWidth_ = 1.3f;
+    float busHalfLength_ = 6.0f;
+};
+
+}  // namespace traffic

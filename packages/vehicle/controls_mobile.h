@@ -1,0 +1,72 @@
+#pragma once
+// The driver's controls of a bus: the on-screen controls of the current mode plus keyboard and
+// game controller, mixed into one DriverInput each frame (strongest source per axis).
+//
+// Every mode has the gas, brake and handbrake buttons; steering comes from the arrow buttons
+// (TouchButtons), the steering wheel (SteeringWheel, grabbed by the pointers of the InputState
+// service) or the device tilt (Tilt; nothing on a device without a tilt sensor). Keyboard and
+// controller count in every mode.
+//
+// Time: the ramps and the wheel's return run on real (unscaled) time, so a pause menu or a slow
+// motion effect never leaves the wheel hanging half turned or the arrows sluggish; the bus
+// itself only moves in scaled time, so nothing drives while paused anyway.
+// Order: input is read in OnUpdate; a car controller stepping in OnPhysicsStep sees the
+// previous frame's Current().
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/component.h"
+#include "packages/vehicle/controls_desktop.h"
+#include "packages/vehicle/controls_driver_input.h"
+#include "packages/vehicle/controls_mixer.h"
+#include "packages/vehicle/controls_steering_wheel.h"
+#include "packages/vehicle/controls_tilt.h"
+#include "packages/vehicle/controls_touch_buttons.h"
+
+namespace vehicle {
+
+class MobileControls : public engine::Component {
+public:
+    using ModeListener = std::function<void(ControlMode)>;
+    using ListenerId = uint64_t;
+
+    // The control mode of every bus. Setting a new mode tells the listeners at once (so the
+    // widgets can swap); each MobileControls applies it from its next update on. Values outside
+    // the enumeration give TouchButtons.
+    static void SetMode(ControlMode mode);
+    static ControlMode Mode();
+    // Listeners are called with the new mode, in the order they were added. Removing an
+    // unknown id does nothing; a listener may remove itself while being called.
+    static ListenerId AddModeListener(ModeListener listener);
+    static void RemoveModeListener(ListenerId id);
+
+    // This frame's driver input; neutral before the first update and while disabled.
+    const DriverInput& Current() const { return current_; }
+
+    // The parts, for the widgets (button presses, wheel layout and angle) and for settings.
+    TouchButtonsLogic& Buttons() { return buttons_; }
+    SteeringWheelWidgetLogic& Wheel() { return wheel_; }
+    TiltSteering& Tilt() { return tilt_; }
+    DesktopDriving& Desktop() { return desktop_; }
+
+protected:
+    void OnEnabled() override;
+    void OnUpdate() override;
+    void OnDisabled() override;
+
+private:
+    // Hides the steering of the previous mode: arrows let go, wheel centred.
+    void Apply(ControlMode mode);
+    // Grabs, turns and lets go of the wheel from the frame's pointers.
+    void FeedWheel(const engine::InputState& input);
+
+    TouchButtonsLogic buttons_;
+    SteeringWheelWidgetLogic wheel_;
+    TiltSteering tilt_;
+    DesktopDriving desktop_;
+    DriverInputMixer mixer_;
+    DriverInput current_;
+    ControlMode applied_ = ControlMode::TouchButtons;
+};
+
+}  // namespace vehicle
