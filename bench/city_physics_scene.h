@@ -23,7 +23,7 @@ protected:
         if (body && body->Constraints() == engine::RigidbodyConstraints::FreezeAll) {
             engine::Vec3 p = Object().Position();
             p.z += speed * GetWorld().GetTime().deltaSeconds;
-            if (p.z > 1000.0f) p.z = -1000.0f;
+            if (p.z > 190.0f) p.z = -190.0f;
             Object().SetPosition(p);
         }
     }
@@ -37,23 +37,24 @@ struct CityPhysicsScene {
     CityPhysicsScene() {
         auto& ground = world.CreateObject("Ground", nullptr, false);
         ground.SetLocalPosition({0, -0.5f, 0});
-        ground.AddComponent<engine::BoxCollider>().SetSize({2400, 1, 2400});
+        ground.AddComponent<engine::BoxCollider>().SetSize({400, 1, 400});  // Bullet's rays lose precision on far larger boxes
         ground.SetActive(true);
 
         auto& busObject = world.CreateObject("Bus", nullptr, false);
         bus = &vehicle::CarController::Equip(busObject, vehicle::VehicleTuning::ForBus(0));
         busObject.SetLocalPosition({0, 0.4f, 0});
         busObject.SetActive(true);
-        vehicle::DriverInput full;
-        full.throttle = 1.0f;
-        bus->SetInputs(full);
+        vehicle::DriverInput circling;  // round and round, so the bus stays on the ground
+        circling.throttle = 0.6f;
+        circling.steering = 0.6f;
+        bus->SetInputs(circling);
 
         for (int i = 0; i < 60; ++i) {
             const bool released = i < 4;
             auto& car = world.CreateObject("Car", nullptr, false);
             car.SetTag("Car");
             const float lane = (i % 2 == 0) ? 6.0f : -6.0f;
-            car.SetLocalPosition({released ? 4.0f * float(i) - 6.0f : lane, 0.71f, released ? 20.0f : -900.0f + 30.0f * float(i)});
+            car.SetLocalPosition({released ? 4.0f * float(i) - 6.0f : lane, 0.71f, released ? 20.0f : -180.0f + 6.5f * float(i)});
             car.AddComponent<engine::BoxCollider>().SetSize({1.8f, 1.4f, 4.2f});
             auto& body = car.AddComponent<engine::RigidBody>();
             body.SetMass(1200.0f);
@@ -65,7 +66,7 @@ struct CityPhysicsScene {
         for (int i = 0; i < 100; ++i) {
             auto& volume = world.CreateObject("Checkpoint", nullptr, false);
             volume.SetTag("CP");
-            volume.SetLocalPosition({0, 1.5f, 15.0f * float(i)});
+            volume.SetLocalPosition({-150.0f + 30.0f * float(i % 10), 1.5f, -150.0f + 30.0f * float(i / 10)});
             auto& box = volume.AddComponent<engine::BoxCollider>();
             box.SetSize({8, 3, 2});
             box.SetTrigger(true);

@@ -1,5 +1,6 @@
 #include "packages/vehicle/car_controller.h"
 
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/game_object.h"
@@ -60,6 +61,15 @@ void CarController::OnPhysicsStep() {
 
 // Hidden or destroyed, the bus leaves Bullet's world: its wheels go with it.
 void CarController::OnDisabled() { model_.reset(); }
+
+void CarController::PlaceAt(engine::Vec3 position, engine::Quat rotation) {
+    Object().SetPositionAndRotation(position, rotation);
+    if (auto* body = Object().GetComponent<engine::RigidBody>()) {
+        body->SetVelocity({});
+        body->SetAngularVelocity({});
+    }
+    if (model_) model_->Bullet().resetSuspension();
+}
 
 float CarController::SpeedKmh() const { return model_ ? model_->SpeedKmh() : 0.0f; }
 float CarController::Rpm() const { return model_ ? model_->Rpm() : 0.0f; }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
+#include "engine/core/math.h"
 #include "engine/core/ref.h"
 #include "packages/vehicle/controls_driver_input.h"
 #include "packages/vehicle/gearbox.h"
@@ -42,6 +43,9 @@ public:
     void SetInputs(const DriverInput& input) { manual_ = input; }
     GearSelector Selector() const { return selector_; }
     void SetGearSelector(GearSelector selector) { selector_ = selector; }
+
+    // Puts the bus at a pose, standing still, with its springs settled (a bus put in place).
+    void PlaceAt(engine::Vec3 position, engine::Quat rotation);
 
     float SpeedKmh() const;  // along the bus's forward axis, negative backing up
     float Rpm() const;

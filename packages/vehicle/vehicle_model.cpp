@@ -21,6 +21,8 @@ constexpr float kDirectionChangeKmh = 0.5f;
 constexpr float kTopSpeedFadeKmh = 2.0f;
 // Below this the brakes hold the bus still rather than slow it down, km/h.
 constexpr float kHoldBelowKmh = 0.3f;
+// Engine braking builds up over this much above idle, rpm.
+constexpr float kEngineBrakeFadeRpm = 200.0f;
 // How fast a free engine (neutral, clutch open) follows the pedal, rpm per second.
 constexpr float kFreeRevRate = 3000.0f;
 
@@ -115,8 +117,10 @@ void VehicleModel::Step(float seconds) {
     const bool inGear = engineRunning_ && gearbox_.Engaged();
     const float drive = inGear && !braking_ && !handbrake_ ? throttle_ : 0.0f;
     const float driveForce = drive > 0.0f ? DriveForceN(drive, speedKmh) : 0.0f;
-    // A closed throttle in gear holds the bus back through the driven wheels.
-    const float engineBrakeForce = inGear && drive == 0.0f ? tuning_.engineBrakeTorqueNm * std::abs(gearbox_.Ratio()) *
+    // A closed throttle in gear holds the bus back through the driven wheels, once the wheels
+    // turn the engine faster than idle (below that the clutch slips).
+    const float overrun = std::clamp((gearbox_.EngineRpmAt(wheelRpm) - tuning_.idleRpm) / kEngineBrakeFadeRpm, 0.0f, 1.0f);
+    const float engineBrakeForce = inGear && drive == 0.0f ? overrun * tuning_.engineBrakeTorqueNm * std::abs(gearbox_.Ratio()) *
                                                                  tuning_.drivetrainEfficiency / tuning_.wheelRadius
                                                            : 0.0f;
     const float rollingForce = tuning_.rollingResistance * tuning_.massKg * kGravity;

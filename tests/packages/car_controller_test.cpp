@@ -44,10 +44,7 @@ TEST_F(CarControllerTest, DrivesForwardBrakesAndBacksUp) {
 
 TEST_F(CarControllerTest, BusPutInPlaceStandsThere) {
     Drive(1.0f, 0.0f, 60 * 5);
-    bus.SetPositionAndRotation({20, 0.4f, 80}, engine::Quat::Euler({0, 90, 0}));
-    auto* body = bus.GetComponent<engine::RigidBody>();
-    body->SetVelocity({0, 0, 0});
-    body->SetAngularVelocity({0, 0, 0});
+    car->PlaceAt({20, 0.4f, 80}, engine::Quat::Euler({0, 90, 0}));
     Drive(0.0f, 1.0f, 60 * 2);
     EXPECT_NEAR(bus.Position().x, 20.0f, 0.3f);
     EXPECT_NEAR(bus.Position().z, 80.0f, 0.3f);

@@ -174,7 +174,7 @@ TEST_P(VehicleDrivingPresetTest, HoldsAndClimbsOnATenPercentSlope) {
     const btVector3 held = w.Position();
     w.RunFor(10.0f);
     const float drift = (w.Position() - held).length();
-    EXPECT_LT(drift, 0.05f);  // a creep of g·sin(slope) per step would make 0.16 m
+    EXPECT_LT(drift, 0.01f);  // a creep of g·sin(slope)·step per step would make 0.16 m
     EXPECT_EQ(bus.WheelsOnGround(), 4);
 
     bus.SetBrake(0.0f);
@@ -230,7 +230,7 @@ TEST(VehicleDrivingTest, HandbrakeAloneHoldsOnTheSlope) {
     w.bus().SetThrottle(1.0f);  // the handbrake keeps the drive out too
     const btVector3 held = w.Position();
     w.RunFor(10.0f);
-    EXPECT_LT((w.Position() - held).length(), 0.05f);
+    EXPECT_LT((w.Position() - held).length(), 0.01f);
 }
 
 TEST(VehicleDrivingTest, LetGoOnTheSlopeItRollsBack) {
