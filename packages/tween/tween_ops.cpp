@@ -82,17 +82,25 @@ Knots PunchKnots(Vec3 punch, int32_t vibrato, float elasticity) {
     return k;
 }
 
-Tween& OffsetTween(engine::GameObject& target, float seconds, Knots knots, bool scale, bool snapping) {
-    const Vec3 base = scale ? target.LocalScale() : target.LocalPosition();
+Tween& OffsetTween(engine::World& world, const void* target, std::function<bool()> alive, std::function<Vec3()> get,
+                   std::function<void(Vec3)> set, float seconds, Knots knots, bool snapping) {
+    const Vec3 base = get();
     auto shared = std::make_shared<Knots>(std::move(knots));
-    Tween& t = Start(target, seconds, [&target, base, shared, scale, snapping](float p) {
-        const Vec3 v = Snap(base + shared->At(p), snapping);
+    auto apply = [set = std::move(set), base, shared, snapping](float p) { set(Snap(base + shared->At(p), snapping)); };
+    return TweenManager::Of(world)
+        .Add(std::make_unique<Tween>(target, seconds, std::move(apply), std::move(alive)))
+        .SetEase(Ease::Linear);
+}
+
+Tween& OffsetTween(engine::GameObject& target, float seconds, Knots knots, bool scale, bool snapping) {
+    auto get = [&target, scale] { return scale ? target.LocalScale() : target.LocalPosition(); };
+    auto set = [&target, scale](Vec3 v) {
         if (scale)
             target.SetLocalScale(v);
         else
             target.SetLocalPosition(v);
-    });
-    return t.SetEase(Ease::Linear);
+    };
+    return OffsetTween(target.GetWorld(), &target, AliveCheck(target), get, set, seconds, std::move(knots), snapping);
 }
 
 }  // namespace
@@ -147,6 +155,20 @@ Tween& DOVector(engine::World& world, const void* target, std::function<bool()> 
     return TweenManager::Of(world).Add(std::make_unique<Tween>(
         target, seconds, [set = std::move(set), from, to, snapping](float p) { set(Snap(from + (to - from) * p, snapping)); },
         std::move(alive)));
+}
+
+Tween& DOShakeValue(engine::World& world, const void* target, std::function<bool()> alive, std::function<Vec3()> get,
+                    std::function<void(Vec3)> set, float seconds, float strength, int32_t vibrato, float randomness,
+                    bool snapping, bool fadeOut, Vec3 axes) {
+    return OffsetTween(world, target, std::move(alive), std::move(get), std::move(set), seconds,
+                       ShakeKnots(world.GetRandom(), seconds, strength, vibrato, randomness, fadeOut, axes), snapping);
+}
+
+Tween& DOPunchValue(engine::World& world, const void* target, std::function<bool()> alive, std::function<Vec3()> get,
+                    std::function<void(Vec3)> set, Vec3 punch, float seconds, int32_t vibrato, float elasticity,
+                    bool snapping) {
+    return OffsetTween(world, target, std::move(alive), std::move(get), std::move(set), seconds,
+                       PunchKnots(punch, vibrato, elasticity), snapping);
 }
 
 int DOKill(engine::GameObject& target, bool complete) {

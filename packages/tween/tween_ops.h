@@ -38,6 +38,15 @@ Tween& DOFloat(engine::World& world, const void* target, std::function<bool()> a
 Tween& DOVector(engine::World& world, const void* target, std::function<bool()> alive, std::function<engine::Vec3()> get,
                 std::function<void(engine::Vec3)> set, engine::Vec3 to, float seconds, bool snapping = false);
 
+// Shake and punch of any 3-D value of a target (a widget's anchored position as x, y): the value
+// `get` gives now is the rest point; `axes` scales the shake per axis (0 keeps that axis still).
+Tween& DOShakeValue(engine::World& world, const void* target, std::function<bool()> alive,
+                    std::function<engine::Vec3()> get, std::function<void(engine::Vec3)> set, float seconds,
+                    float strength, int32_t vibrato, float randomness, bool snapping, bool fadeOut, engine::Vec3 axes);
+Tween& DOPunchValue(engine::World& world, const void* target, std::function<bool()> alive,
+                    std::function<engine::Vec3()> get, std::function<void(engine::Vec3)> set, engine::Vec3 punch,
+                    float seconds, int32_t vibrato, float elasticity, bool snapping);
+
 // Ends every tween of `target` (its position, rotation and scale) without completing them.
 int DOKill(engine::GameObject& target, bool complete = false);
 
