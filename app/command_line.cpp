@@ -30,7 +30,13 @@ std::string HelpText() {
            "  --print-store        print every saved key as key=value, sorted, and exit\n"
            "  --set KEY=VALUE      override a setting of assets/config/settings.json (repeatable)\n"
            "  --assets DIR         read the game's data from DIR\n"
-           "  --seed N             seed of the game's random source\n";
+           "  --seed N             seed of the game's random source\n"
+           "  --scene NAME         start in the scene NAME instead of the first one\n"
+           "  --screenshot FILE    with --seconds N: write the window's last frame to FILE (PNG)\n"
+           "  --stats              at exit, print frames drawn and the median, 95th and 99th\n"
+           "                       percentile frame times (simulation and rendering), ms\n"
+           "\n"
+           "In the window: F11 toggles full screen, F3 the frame-rate counter.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -90,10 +96,36 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.seed = seed;
+        } else if (arg == "--scene") {
+            const std::string* v = value("a scene name");
+            if (!v) return result;
+            if (v->empty()) {
+                result.error = "--scene needs a scene name, not an empty text";
+                return result;
+            }
+            o.scene = *v;
+        } else if (arg == "--screenshot") {
+            const std::string* v = value("a file name");
+            if (!v) return result;
+            if (v->empty()) {
+                result.error = "--screenshot needs a file name, not an empty text";
+                return result;
+            }
+            o.screenshot = *v;
+        } else if (arg == "--stats") {
+            o.stats = true;
         } else {
             result.error = "unknown option '" + arg + "' (see busline --help)";
             return result;
         }
+    }
+    if (o.screenshot && o.headless) {
+        result.error = "screenshots need a window: --screenshot cannot be used with --headless";
+        return result;
+    }
+    if (o.screenshot && !o.seconds) {
+        result.error = "--screenshot needs --seconds N (the picture is the frame drawn N seconds in)";
+        return result;
     }
     return result;
 }

@@ -15,6 +15,9 @@ struct Options {
     std::optional<std::string> assetsDir;
     std::vector<std::string> settingOverrides;  // "key=value"
     std::optional<unsigned long long> seed;
+    std::optional<std::string> scene;       // load this registered scene first
+    std::optional<std::string> screenshot;  // PNG of the window's last frame (needs --seconds and a window)
+    bool stats = false;                     // print frame-time percentiles at exit
 };
 
 struct ParseResult {

@@ -1,0 +1,54 @@
+#pragma once
+// The game's window with its OpenGL 3.3 core context (SDL2). Sizes are in pixels (the window
+// does not ask for high-DPI back buffers, so window and drawable pixels agree).
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowSettings {
+    std::string title = "Busline";
+    int widthPx = 1280;
+    int heightPx = 720;
+    bool resizable = true;
+    bool vsync = true;
+    bool visible = true;  // false for tests and benchmarks
+};
+
+class GameWindow {
+public:
+    // Opens the window and makes its context current; nullptr with the reason in `error` when
+    // there is no display, no OpenGL 3.3 or SDL fails.
+    static std::unique_ptr<GameWindow> Open(const WindowSettings& settings, std::string& error);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    SDL_Window* Handle() const { return window_; }
+    uint32_t Id() const;
+    // The back buffer's size, pixels. Cost: one SDL call.
+    void SizeInPixels(int& widthPx, int& heightPx) const;
+    // Between a window and borderless full screen on its display.
+    void ToggleFullscreen();
+    bool IsFullscreen() const;
+    // True when presenting waits for the display's refresh (false without vsync, or on SDL's
+    // offscreen driver, whose presents return at once).
+    bool WaitsForDisplay() const { return waitsForDisplay_; }
+    // The display's refresh rate, Hz (60 when unknown).
+    int RefreshRateHz() const;
+    // Shows the back buffer. Cost: the driver's (may wait for vsync).
+    void Present();
+    // "llvmpipe (LLVM ...), OpenGL 4.5 (Core Profile) Mesa ..." for the log.
+    const std::string& Description() const { return description_; }
+
+private:
+    GameWindow() = default;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool waitsForDisplay_ = false;
+    std::string description_;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// The per-camera uniform block every 3D program reads (std140 layout, binding point 0).
+#include <epoxy/gl.h>
+
+namespace engine {
+
+struct FrameBlock {
+    float viewProj[16];
+    float shadowViewProj[16];
+    float invViewProj[16];
+    float eye[4];           // xyz, w: 1 / shadow map size
+    float sunDir[4];        // xyz, w: shadow strength
+    float sunColor[4];      // rgb linear × intensity, w: sun disc size
+    float ambient[4];       // rgb linear
+    float fogColor[4];      // rgb linear, w: mode
+    float fogParams[4];     // density, start, end
+    float cameraRight[4];
+    float cameraUp[4];
+    float shadowParams[4];  // on, normal offset, depth bias, distance
+    float viewport[4];      // x, y, w, h pixels
+};
+
+inline constexpr GLuint kFrameBlockBinding = 0;
+inline constexpr const char* kFrameBlockName = "Frame";
+
+// The uniform buffer holding FrameBlock.
+class GlFrameBuffer {
+public:
+    GlFrameBuffer();
+    ~GlFrameBuffer();
+    GlFrameBuffer(const GlFrameBuffer&) = delete;
+    GlFrameBuffer& operator=(const GlFrameBuffer&) = delete;
+    // Uploads `block` and binds it to kFrameBlockBinding. Cost: ~400 bytes to the GPU.
+    void Upload(const FrameBlock& block);
+
+private:
+    GLuint buffer_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,199 @@
+#include "engine/render/gl/gl_mesh_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/render/gl/gl_frame_block.h"
+#include "engine/render/gl/gl_shader_sources.h"
+#include "engine/render/material.h"
+#include "engine/render/terrain_renderer.h"
+
+namespace engine {
+namespace {
+
+constexpr int kShadowUnit = 1;
+constexpr int kFirstLayerUnit = 2;
+
+std::string TapsDefine(int taps) { return "#define SHADOW_TAPS " + std::to_string(taps) + "\n"; }
+
+void SetColor(GLint location, Color c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
+
+}  // namespace
+
+GlMeshPass::GlMeshPass() {
+    depth_.Build("shadow depth", {gl_shaders::kFrameBlock, gl_shaders::kShadowVertex},
+                 {gl_shaders::kFrameBlock, gl_shaders::kShadowFragment});
+    depth_.BindBlock(kFrameBlockName, kFrameBlockBinding);
+    glGenBuffers(1, &instances_);
+    glGenBuffers(1, &terrainInstance_);
+}
+
+GlMeshPass::~GlMeshPass() {
+    glDeleteBuffers(1, &instances_);
+    glDeleteBuffers(1, &terrainInstance_);
+}
+
+GlProgram& GlMeshPass::Lit(int taps) {
+    auto [it, added] = lit_.try_emplace(taps);
+    if (added) {
+        it->second.Build("lit", {gl_shaders::kFrameBlock, gl_shaders::kMeshVertex},
+                         {gl_shaders::kFrameBlock, gl_shaders::kLighting, gl_shaders::kLitFragment}, TapsDefine(taps));
+        it->second.BindBlock(kFrameBlockName, kFrameBlockBinding);
+        it->second.SetSampler("uMainTex", 0);
+        it->second.SetSampler("uShadowMap", kShadowUnit);
+    }
+    return it->second;
+}
+
+GlProgram& GlMeshPass::Terrain(int taps) {
+    auto [it, added] = terrain_.try_emplace(taps);
+    if (added) {
+        it->second.Build("terrain", {gl_shaders::kFrameBlock, gl_shaders::kMeshVertex},
+                         {gl_shaders::kFrameBlock, gl_shaders::kLighting, gl_shaders::kTerrainFragment}, TapsDefine(taps));
+        it->second.BindBlock(kFrameBlockName, kFrameBlockBinding);
+        it->second.SetSampler("uShadowMap", kShadowUnit);
+        const char* layers[TerrainRenderer::kMaxLayers] = {"uLayer0", "uLayer1", "uLayer2", "uLayer3"};
+        for (int i = 0; i < TerrainRenderer::kMaxLayers; ++i) it->second.SetSampler(layers[i], kFirstLayerUnit + i);
+    }
+    return it->second;
+}
+
+void GlMeshPass::UploadInstances(const DrawQueue& queue) {
+    glBindBuffer(GL_ARRAY_BUFFER, instances_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(queue.instances.size() * sizeof(InstanceData)),
+                 queue.instances.empty() ? nullptr : queue.instances.data(), GL_STREAM_DRAW);
+}
+
+void GlMeshPass::DrawBatches(const std::vector<DrawBatch>& batches, GlPassContext& ctx) {
+    if (batches.empty()) return;
+    GlProgram& program = Lit(ctx.shadowTaps);
+    program.Use();
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, ctx.shadowMap);
+    glActiveTexture(GL_TEXTURE0);
+    const GLint color = program.Uniform("uColor"), tiling = program.Uniform("uTiling");
+    const GLint specular = program.Uniform("uSpecular"), unlit = program.Uniform("uUnlit");
+    const GLint receive = program.Uniform("uReceiveShadows");
+    const Material* bound = nullptr;
+    for (const DrawBatch& b : batches) {
+        if (b.material != bound) {
+            const Material& m = *b.material;
+            SetColor(color, m.color);
+            glUniform2f(tiling, m.tiling.x, m.tiling.y);
+            glUniform2f(specular, m.specular, std::max(m.shininess, 1.0f));
+            glUniform1f(unlit, m.unlit ? 1.0f : 0.0f);
+            glBindTexture(GL_TEXTURE_2D, ctx.textures.Get(m.mainTexture));
+            bound = b.material;
+        }
+        glUniform1f(receive, b.receiveShadows ? 1.0f : 0.0f);
+        const GlMesh& mesh = ctx.meshes.Get(*b.mesh);
+        glBindVertexArray(mesh.vao);
+        GlMeshCache::BindInstances(instances_, b.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
+        ++ctx.stats.drawCalls;
+        ctx.stats.triangles += static_cast<int64_t>(mesh.indexCount / 3) * b.instanceCount;
+    }
+    glBindVertexArray(0);
+}
+
+void GlMeshPass::DrawOpaque(const DrawQueue& queue, GlPassContext& ctx) {
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    DrawBatches(queue.opaque, ctx);
+}
+
+void GlMeshPass::DrawTransparent(const DrawQueue& queue, GlPassContext& ctx) {
+    if (queue.transparent.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBatches(queue.transparent, ctx);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+bool GlMeshPass::BindTerrain(TerrainRenderer& terrain, GlPassContext& ctx, const GlMesh*& mesh) {
+    const std::shared_ptr<Mesh>& surface = terrain.SurfaceMesh();
+    if (!surface || surface->TriangleCount() == 0) return false;
+    const GameObject& o = terrain.Object();
+    const Vec3 scale = o.LossyScale();
+    const Mat4 model = Mat4::Trs(o.Position(), o.Rotation(), scale);
+    InstanceData instance{};
+    std::memcpy(instance.model, model.m, sizeof instance.model);
+    auto inv2 = [](float s) { return std::fabs(s) > 1e-12f ? 1.0f / (s * s) : 0.0f; };
+    instance.normalScale[0] = inv2(scale.x);
+    instance.normalScale[1] = inv2(scale.y);
+    instance.normalScale[2] = inv2(scale.z);
+    glBindBuffer(GL_ARRAY_BUFFER, terrainInstance_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof instance, &instance, GL_STREAM_DRAW);
+    mesh = &ctx.meshes.Get(*surface);
+    glBindVertexArray(mesh->vao);
+    GlMeshCache::BindInstances(terrainInstance_, 0);
+    return true;
+}
+
+void GlMeshPass::DrawTerrains(const std::vector<TerrainRenderer*>& terrains, const Frustum& frustum, GlPassContext& ctx) {
+    if (terrains.empty()) return;
+    GlProgram& program = Terrain(ctx.shadowTaps);
+    program.Use();
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, ctx.shadowMap);
+    const char* tints[TerrainRenderer::kMaxLayers] = {"uTint0", "uTint1", "uTint2", "uTint3"};
+    for (TerrainRenderer* terrain : terrains) {
+        const std::shared_ptr<Mesh>& surface = terrain->SurfaceMesh();
+        if (!surface) continue;
+        const GameObject& o = terrain->Object();
+        const MeshBounds& b = surface->Bounds();
+        const Vec3 s = o.LossyScale();
+        const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+        if (!frustum.IntersectsSphere(o.TransformPoint(b.center), b.radius * maxScale)) {
+            ++ctx.stats.objectsCulled;
+            continue;
+        }
+        float scales[TerrainRenderer::kMaxLayers];
+        for (int i = 0; i < TerrainRenderer::kMaxLayers; ++i) {
+            const TerrainLayer& layer = terrain->Layer(i);
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(kFirstLayerUnit + i));
+            glBindTexture(GL_TEXTURE_2D, ctx.textures.Get(layer.texture));
+            SetColor(program.Uniform(tints[i]), layer.tint);
+            scales[i] = layer.tileSize > 1e-4f ? 1.0f / layer.tileSize : 1.0f;
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glUniform4f(program.Uniform("uLayerScale"), scales[0], scales[1], scales[2], scales[3]);
+        glUniform1f(program.Uniform("uReceiveShadows"), terrain->receiveShadows ? 1.0f : 0.0f);
+        const GlMesh* mesh = nullptr;
+        if (!BindTerrain(*terrain, ctx, mesh)) continue;
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        ++ctx.stats.drawCalls;
+        ++ctx.stats.objectsDrawn;
+        ctx.stats.triangles += mesh->indexCount / 3;
+    }
+    glBindVertexArray(0);
+}
+
+void GlMeshPass::DrawDepth(const DrawQueue& casters, const std::vector<TerrainRenderer*>& terrains, GlPassContext& ctx) {
+    depth_.Use();
+    for (const DrawBatch& b : casters.opaque) {
+        const GlMesh& mesh = ctx.meshes.Get(*b.mesh);
+        glBindVertexArray(mesh.vao);
+        GlMeshCache::BindInstances(instances_, b.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
+        ++ctx.stats.drawCalls;
+    }
+    for (TerrainRenderer* terrain : terrains) {
+        if (!terrain->castShadows) continue;
+        const GlMesh* mesh = nullptr;
+        if (!BindTerrain(*terrain, ctx, mesh)) continue;
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        ++ctx.stats.drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Mesh and terrain drawing: lit instanced batches, terrains with their blended layers, and the
+// same geometry depth-only into the sun's shadow map.
+#include <epoxy/gl.h>
+
+#include <map>
+#include <vector>
+
+#include "engine/render/draw_queue.h"
+#include "engine/render/frustum.h"
+#include "engine/render/gl/gl_mesh_cache.h"
+#include "engine/render/gl/gl_program.h"
+#include "engine/render/gl/gl_texture_cache.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class TerrainRenderer;
+
+// What a pass needs of the frame.
+struct GlPassContext {
+    GlMeshCache& meshes;
+    GlTextureCache& textures;
+    FrameDrawStats& stats;
+    GLuint shadowMap = 0;   // depth texture, 0 when shadows are off
+    int shadowTaps = 0;     // 0 when shadows are off
+};
+
+class GlMeshPass {
+public:
+    GlMeshPass();
+    ~GlMeshPass();
+    GlMeshPass(const GlMeshPass&) = delete;
+    GlMeshPass& operator=(const GlMeshPass&) = delete;
+
+    // Sends the queue's instances to the GPU (once per queue, before drawing its batches).
+    void UploadInstances(const DrawQueue& queue);
+    // The queue's opaque batches, lit. One draw call per batch.
+    void DrawOpaque(const DrawQueue& queue, GlPassContext& ctx);
+    // The transparent batches, blended, far to near.
+    void DrawTransparent(const DrawQueue& queue, GlPassContext& ctx);
+    // Every terrain inside `frustum`. One draw call each.
+    void DrawTerrains(const std::vector<TerrainRenderer*>& terrains, const Frustum& frustum, GlPassContext& ctx);
+    // Depth only with the frame block's shadow matrix: the casters' opaque batches and the
+    // terrains that cast shadows. Polygon offset against acne is set by the caller.
+    void DrawDepth(const DrawQueue& casters, const std::vector<TerrainRenderer*>& terrains, GlPassContext& ctx);
+
+private:
+    GlProgram& Lit(int taps);
+    GlProgram& Terrain(int taps);
+    void DrawBatches(const std::vector<DrawBatch>& batches, GlPassContext& ctx);
+    bool BindTerrain(TerrainRenderer& terrain, GlPassContext& ctx, const GlMesh*& mesh);
+
+    GlProgram depth_;
+    std::map<int, GlProgram> lit_, terrain_;
+    GLuint instances_ = 0;         // the current queue's
+    GLuint terrainInstance_ = 0;   // one record, rewritten per terrain
+};
+
+}  // namespace engine

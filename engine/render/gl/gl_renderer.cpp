@@ -1,0 +1,303 @@
+#include "engine/render/gl/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/render/camera.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/gl/game_window.h"
+#include "engine/render/gl/gl_frame_block.h"
+#include "engine/render/gl/gl_mesh_cache.h"
+#include "engine/render/gl/gl_mesh_pass.h"
+#include "engine/render/gl/gl_overlay_pass.h"
+#include "engine/render/gl/gl_particle_pass.h"
+#include "engine/render/gl/gl_render_targets.h"
+#include "engine/render/gl/gl_sky_pass.h"
+#include "engine/render/gl/gl_texture_cache.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/shadow_fit.h"
+
+namespace engine {
+namespace {
+
+constexpr uint64_t kSweepEveryFrames = 300;
+constexpr float kShadowCasterMargin = 60.0f;  // metres towards the sun beyond the covered ball
+
+void Copy(float (&out)[4], Vec3 v, float w) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+    out[3] = w;
+}
+
+void CopyLinear(float (&out)[4], Color c, float scale, float w) {
+    out[0] = c.r * c.r * scale;
+    out[1] = c.g * c.g * scale;
+    out[2] = c.b * c.b * scale;
+    out[3] = w;
+}
+
+const RenderSettings& DefaultSettings() {
+    static const RenderSettings settings;
+    return settings;
+}
+
+}  // namespace
+
+struct GlRenderer::ShadowState {
+    bool on = false;
+    Mat4 viewProjection;
+    int size = 0;
+    float texelMetres = 0.0f;
+    float distance = 0.0f;
+};
+
+GlRenderer::GlRenderer(World& world, GameWindow& window)
+    : Renderer(world),
+      window_(window),
+      textures_(std::make_unique<GlTextureCache>()),
+      meshes_(std::make_unique<GlMeshCache>()),
+      frameBlock_(std::make_unique<GlFrameBuffer>()),
+      target_(std::make_unique<GlSceneTarget>()),
+      shadowMap_(std::make_unique<GlShadowMap>()),
+      meshPass_(std::make_unique<GlMeshPass>()),
+      skyPass_(std::make_unique<GlSkyPass>()),
+      particlePass_(std::make_unique<GlParticlePass>()),
+      overlayPass_(std::make_unique<GlOverlayPass>()) {
+    SyncScreenSize();
+    glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    Log("renderer: " + window_.Description());
+}
+
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::RequestCapture() {
+    captureRequested_ = true;
+    return true;
+}
+
+std::optional<ImageData> GlRenderer::TakeCapture() { return std::exchange(capture_, std::nullopt); }
+
+ImageData GlRenderer::ReadWindowPixels() const {
+    const Screen& s = GetScreen();
+    ImageData image{s.widthPx, s.heightPx, {}};
+    image.rgba.resize(static_cast<size_t>(s.widthPx) * static_cast<size_t>(s.heightPx) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, s.widthPx, s.heightPx, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    // GL's rows start at the bottom; ImageData's at the top.
+    const size_t row = static_cast<size_t>(s.widthPx) * 4;
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < s.heightPx / 2; ++y) {
+        uint8_t* a = image.rgba.data() + static_cast<size_t>(y) * row;
+        uint8_t* b = image.rgba.data() + static_cast<size_t>(s.heightPx - 1 - y) * row;
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    for (size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+void GlRenderer::FillLighting(FrameBlock& block, const ShadowState& shadow) const {
+    const RenderSettings& settings = Scene().Settings() ? *Scene().Settings() : DefaultSettings();
+    const DirectionalLight* sun = Scene().Sun();
+    const float sunSize = settings.sky ? settings.sky->sunSize : 1.0f;
+    if (sun) {
+        Copy(block.sunDir, sun->Direction(), shadow.on ? std::clamp(sun->shadowStrength, 0.0f, 1.0f) : 0.0f);
+        CopyLinear(block.sunColor, sun->color, std::max(sun->intensity, 0.0f), sunSize);
+    } else {
+        Copy(block.sunDir, {0, -1, 0}, 0.0f);
+        CopyLinear(block.sunColor, Color::Black(), 0.0f, 0.0f);
+    }
+    CopyLinear(block.ambient, settings.ambientColor, 1.0f, 1.0f);
+    CopyLinear(block.fogColor, settings.fogColor, 1.0f, static_cast<float>(static_cast<int>(settings.fogMode)));
+    block.fogParams[0] = settings.fogDensity;
+    block.fogParams[1] = settings.fogStart;
+    block.fogParams[2] = settings.fogEnd;
+    block.fogParams[3] = 0.0f;
+    std::memcpy(block.shadowViewProj, shadow.viewProjection.m, sizeof block.shadowViewProj);
+    block.shadowParams[0] = shadow.on ? 1.0f : 0.0f;
+    block.shadowParams[1] = shadow.texelMetres * 1.5f;
+    block.shadowParams[2] = 0.0004f;
+    block.shadowParams[3] = std::max(shadow.distance, 1.0f);
+}
+
+bool GlRenderer::DrawShadows(const Camera& mainCamera, float aspect, ShadowState& shadow, FrameDrawStats& stats) {
+    const QualitySettings& q = Quality();
+    const DirectionalLight* sun = Scene().Sun();
+    if (q.shadowMapSize <= 0 || !sun || !sun->castShadows || sun->intensity <= 0.0f) {
+        shadowMap_->Resize(0);
+        return false;
+    }
+    shadowMap_->Resize(q.shadowMapSize);
+    ShadowFitInput fit;
+    fit.eye = mainCamera.Object().Position();
+    fit.eyeRotation = mainCamera.Object().Rotation();
+    fit.fovYDegrees = mainCamera.fieldOfView;
+    fit.aspect = aspect;
+    fit.nearClip = mainCamera.nearClip;
+    fit.distance = std::min(sun->shadowDistance, mainCamera.farClip * q.drawDistanceMultiplier);
+    fit.lightDirection = sun->Direction();
+    fit.mapSize = q.shadowMapSize;
+    fit.casterMargin = kShadowCasterMargin;
+    const ShadowView view = FitShadowView(fit);
+    shadow.on = true;
+    shadow.viewProjection = view.viewProjection;
+    shadow.size = q.shadowMapSize;
+    shadow.texelMetres = 2.0f * view.radius / static_cast<float>(q.shadowMapSize);
+    shadow.distance = fit.distance;
+
+    BuildDrawQueue(Scene().MeshRenderers(), Frustum::FromViewProjection(view.viewProjection), fit.eye,
+                   DrawQueueKind::ShadowCasters, casters_);
+    stats.shadowCasters = casters_.visibleObjects;
+    FrameBlock block{};
+    FillLighting(block, shadow);
+    frameBlock_->Upload(block);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_->Framebuffer());
+    glViewport(0, 0, shadow.size, shadow.size);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);  // planes and open meshes cast from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    meshPass_->UploadInstances(casters_);
+    GlPassContext ctx{*meshes_, *textures_, stats, 0, 0};
+    meshPass_->DrawDepth(casters_, Scene().Terrains(), ctx);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    return true;
+}
+
+void GlRenderer::DrawCamera(const Camera& camera, const ShadowState& shadow, int targetW, int targetH, FrameDrawStats& stats) {
+    const QualitySettings& q = Quality();
+    int vx = 0, vy = 0, vw = 1, vh = 1;
+    camera.ViewportPixels(targetW, targetH, vx, vy, vw, vh);
+    const float aspect = static_cast<float>(vw) / static_cast<float>(vh);
+    const Mat4 view = camera.ViewMatrix();
+    const Mat4 viewProj = camera.ProjectionMatrix(aspect, q.drawDistanceMultiplier) * view;
+    const Frustum frustum = Frustum::FromViewProjection(viewProj);
+    const Vec3 eye = camera.Object().Position();
+    BuildDrawQueue(Scene().MeshRenderers(), frustum, eye, DrawQueueKind::Camera, queue_);
+    stats.objectsDrawn += queue_.visibleObjects;
+    stats.objectsCulled += queue_.culledObjects;
+    ++stats.cameras;
+
+    FrameBlock block{};
+    FillLighting(block, shadow);
+    std::memcpy(block.viewProj, viewProj.m, sizeof block.viewProj);
+    const Mat4 inverse = viewProj.Inverse();
+    std::memcpy(block.invViewProj, inverse.m, sizeof block.invViewProj);
+    Copy(block.eye, eye, shadow.on ? 1.0f / static_cast<float>(shadow.size) : 0.0f);
+    Copy(block.cameraRight, camera.Object().Right(), 0.0f);
+    Copy(block.cameraUp, camera.Object().Up(), 0.0f);
+    block.viewport[0] = static_cast<float>(vx);
+    block.viewport[1] = static_cast<float>(vy);
+    block.viewport[2] = static_cast<float>(vw);
+    block.viewport[3] = static_cast<float>(vh);
+    frameBlock_->Upload(block);
+
+    glViewport(vx, vy, vw, vh);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    if (camera.clear == CameraClear::SolidColor) {
+        glClearColor(camera.clearColor.r, camera.clearColor.g, camera.clearColor.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+
+    GlPassContext ctx{*meshes_, *textures_, stats, shadow.on ? shadowMap_->DepthTexture() : 0,
+                      shadow.on ? Quality().shadowFilterTaps : 0};
+    meshPass_->UploadInstances(queue_);
+    meshPass_->DrawOpaque(queue_, ctx);
+    meshPass_->DrawTerrains(Scene().Terrains(), frustum, ctx);
+    if (camera.clear == CameraClear::Sky) {
+        const RenderSettings* settings = Scene().Settings();
+        skyPass_->Draw(settings ? settings->sky.get() : nullptr, *textures_);
+        ++stats.drawCalls;
+    }
+    meshPass_->DrawTransparent(queue_, ctx);
+    particlePass_->Draw(Scene().ParticleSystems(), eye, *textures_, stats);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::SyncScreenSize() {
+    int w = 0, h = 0;
+    window_.SizeInPixels(w, h);
+    SetScreenSize(w, h);
+}
+
+void GlRenderer::DrawFrame(World&, const DrawList2D& overlay, FrameDrawStats& stats) {
+    using Clock = std::chrono::steady_clock;
+    SyncScreenSize();
+    const int w = GetScreen().widthPx, h = GetScreen().heightPx;
+    if (++frames_ % kSweepEveryFrames == 0) {
+        textures_->Sweep();
+        meshes_->Sweep();
+    }
+
+    const std::vector<Camera*> cameras = Scene().CamerasInDrawOrder();
+    const int sceneW = SceneWidthPx(), sceneH = SceneHeightPx();
+    const bool scaled = sceneW != w || sceneH != h;
+
+    ShadowState shadow;
+    if (!cameras.empty()) {
+        int vx = 0, vy = 0, vw = 1, vh = 1;
+        cameras.back()->ViewportPixels(sceneW, sceneH, vx, vy, vw, vh);
+        DrawShadows(*cameras.back(), static_cast<float>(vw) / static_cast<float>(vh), shadow, stats);
+    } else {
+        shadowMap_->Resize(0);
+    }
+    lastShadowSize_ = shadow.on ? shadow.size : 0;
+
+    if (scaled) {
+        target_->Resize(sceneW, sceneH);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_->Framebuffer());
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    lastTargetWidth_ = sceneW;
+    lastTargetHeight_ = sceneH;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, sceneW, sceneH);
+    glClearColor(0, 0, 0, 1);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (const Camera* camera : cameras) DrawCamera(*camera, shadow, sceneW, sceneH, stats);
+    if (scaled) target_->BlitToWindow(w, h);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    overlayPass_->Draw(overlay, w, h, *textures_, stats);
+
+    if (captureRequested_) {
+        captureRequested_ = false;
+        capture_ = ReadWindowPixels();
+    }
+    if (waitForGpu_) glFinish();
+    if (present_) {
+        const auto start = Clock::now();
+        window_.Present();
+        SetPresentSeconds(std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+        static int reported = 0;
+        if (reported++ < 5) Log("gl: error 0x" + std::to_string(error) + " during frame " + std::to_string(frames_));
+    }
+}
+
+}  // namespace engine

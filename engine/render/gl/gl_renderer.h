@@ -1,0 +1,82 @@
+#pragma once
+// The OpenGL 3.3 backend, drawing into a GameWindow. Per frame:
+//   1. the sun's shadow map (quality ≥ 1), fitted to the last camera in drawing order;
+//   2. for each camera, lowest depth first, into the 3D target at the quality's resolution:
+//      clear, opaque batches, terrains, sky, transparent batches, particles;
+//   3. the 3D target scaled to the window, then the 2D list over it at full resolution;
+//   4. an optional capture of the window's pixels, then the present.
+#include <memory>
+#include <optional>
+
+#include "engine/render/draw_queue.h"
+#include "engine/render/renderer.h"
+
+namespace engine {
+
+class GameWindow;
+class GlFrameBuffer;
+class GlMeshCache;
+class GlMeshPass;
+class GlOverlayPass;
+class GlParticlePass;
+class GlSceneTarget;
+class GlShadowMap;
+class GlSkyPass;
+class GlTextureCache;
+class Camera;
+struct FrameBlock;
+
+class GlRenderer final : public Renderer {
+public:
+    // `window`'s context must be current and outlive the renderer.
+    GlRenderer(World& world, GameWindow& window);
+    ~GlRenderer() override;
+
+    bool DrawsPixels() const override { return true; }
+    bool RequestCapture() override;
+    std::optional<ImageData> TakeCapture() override;
+    void SetWaitForGpu(bool wait) override { waitForGpu_ = wait; }
+    // Presents each frame (default). Tests and benchmarks that read pixels may turn it off.
+    void SetPresent(bool present) { present_ = present; }
+
+    // Reads the window's size into the Screen service (after a resize). Cost: one SDL call.
+    void SyncScreenSize();
+
+    // The size of the 3D target used by the last frame (the window's when drawn directly).
+    int LastSceneTargetWidth() const { return lastTargetWidth_; }
+    int LastSceneTargetHeight() const { return lastTargetHeight_; }
+    // Texels per side of the shadow map the last frame drew (0: none).
+    int LastShadowMapSize() const { return lastShadowSize_; }
+    // Copies the window's current back buffer, rows from the top. Cost: a GPU sync + O(pixels).
+    ImageData ReadWindowPixels() const;
+
+protected:
+    void DrawFrame(World& world, const DrawList2D& overlay, FrameDrawStats& stats) override;
+
+private:
+    struct ShadowState;
+    bool DrawShadows(const Camera& mainCamera, float aspect, ShadowState& shadow, FrameDrawStats& stats);
+    void DrawCamera(const Camera& camera, const ShadowState& shadow, int targetW, int targetH, FrameDrawStats& stats);
+    void FillLighting(FrameBlock& block, const ShadowState& shadow) const;
+
+    GameWindow& window_;
+    std::unique_ptr<GlTextureCache> textures_;
+    std::unique_ptr<GlMeshCache> meshes_;
+    std::unique_ptr<GlFrameBuffer> frameBlock_;
+    std::unique_ptr<GlSceneTarget> target_;
+    std::unique_ptr<GlShadowMap> shadowMap_;
+    std::unique_ptr<GlMeshPass> meshPass_;
+    std::unique_ptr<GlSkyPass> skyPass_;
+    std::unique_ptr<GlParticlePass> particlePass_;
+    std::unique_ptr<GlOverlayPass> overlayPass_;
+    DrawQueue queue_;
+    DrawQueue casters_;
+    std::optional<ImageData> capture_;
+    bool captureRequested_ = false;
+    bool waitForGpu_ = false;
+    bool present_ = true;
+    int lastTargetWidth_ = 0, lastTargetHeight_ = 0, lastShadowSize_ = 0;
+    uint64_t frames_ = 0;
+};
+
+}  // namespace engine

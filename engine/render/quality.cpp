@@ -1,0 +1,18 @@
+#include "engine/render/quality.h"
+
+#include <algorithm>
+
+namespace engine {
+
+QualitySettings QualityForLevel(int level) {
+    switch (std::clamp(level, kLowestQuality, kHighestQuality)) {
+        case 0:
+            return {0, 0.5f, 0, 1, 0.6f};
+        case 1:
+            return {1, 0.75f, 1024, 4, 1.0f};
+        default:
+            return {2, 1.0f, 2048, 9, 1.5f};
+    }
+}
+
+}  // namespace engine

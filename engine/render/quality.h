@@ -1,0 +1,21 @@
+#pragma once
+// The three quality levels. Each one changes what a frame costs: the 3D pass's resolution,
+// the sun's shadow map and its filtering, and how far cameras draw.
+namespace engine {
+
+struct QualitySettings {
+    int level = 1;
+    float resolutionScale = 1.0f;         // 3D pass size / window size (the 2D pass is always full size)
+    int shadowMapSize = 1024;             // texels per side; 0: no shadows
+    int shadowFilterTaps = 4;             // shadow-map lookups per pixel (1, 4 or 9)
+    float drawDistanceMultiplier = 1.0f;  // times each camera's farClip
+};
+
+inline constexpr int kLowestQuality = 0;
+inline constexpr int kHighestQuality = 2;
+inline constexpr int kDefaultQuality = 1;
+
+// The settings of `level`, clamped to 0..2.
+QualitySettings QualityForLevel(int level);
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// Ground from a grid of heights, centred on its object, textured with up to four layers (grass,
+// dirt, rock, snow...) blended by a weight per grid sample. Layers can be swapped at any time.
+// The grid follows its object's transform; HeightAt works in the object's local space.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "engine/render/color.h"
+#include "engine/render/mesh.h"
+#include "engine/render/scene_renderable.h"
+#include "engine/render/texture.h"
+
+namespace engine {
+
+struct TerrainLayer {
+    std::shared_ptr<Texture> texture;  // nullptr: the tint alone
+    float tileSize = 4.0f;             // metres covered by one repeat of the texture
+    Color tint = Color::White();
+};
+
+class TerrainRenderer : public SceneRenderable {
+public:
+    static constexpr int kMaxLayers = 4;
+
+    // A grid of samplesX × samplesZ heights in metres, row after row along +z, `spacing` metres
+    // apart. A wrong count or a grid under 2×2 is refused with one log line. Cost O(samples).
+    bool SetHeights(int samplesX, int samplesZ, float spacing, std::vector<float> heights);
+    // The four layer weights of each sample (x..w = layers 0..3), one per height; they are
+    // normalised when drawn, and all-zero reads as layer 0. Empty: layer 0 everywhere.
+    bool SetWeights(std::vector<Vec4> weights);
+    // Sets layer 0..3; another index logs one line and changes nothing.
+    void SetLayer(int index, TerrainLayer layer);
+    // Layer 0..3; another index logs one line and gives an empty layer.
+    const TerrainLayer& Layer(int index) const;
+
+    int SamplesX() const { return samplesX_; }
+    int SamplesZ() const { return samplesZ_; }
+    float Spacing() const { return spacing_; }
+    // The ground height under a local point, bilinear between samples, clamped at the edges.
+    float HeightAt(float localX, float localZ) const;
+    // The surface as a mesh (uvs 0..1 across, colours = normalised weights), rebuilt after a
+    // change of heights or weights. nullptr before any heights. Cost O(samples) when rebuilt.
+    const std::shared_ptr<Mesh>& SurfaceMesh();
+
+    bool castShadows = true;
+    bool receiveShadows = true;
+
+protected:
+    void AddTo(RenderScene& scene) override;
+    void RemoveFrom(RenderScene& scene) override;
+
+private:
+    float Sample(int x, int z) const;
+    void Rebuild();
+
+    int samplesX_ = 0, samplesZ_ = 0;
+    float spacing_ = 1.0f;
+    std::vector<float> heights_;
+    std::vector<Vec4> weights_;
+    std::array<TerrainLayer, kMaxLayers> layers_{};
+    std::shared_ptr<Mesh> mesh_;
+    bool dirty_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,14 @@
+#pragma once
+// The clips the buses make, synthesised.
+#include "engine/audio/audio_clip.h"
+
+// The doors: a pneumatic hiss closing on a thunk, about 0.9 s.
+engine::ClipPtr MakeDoor();
+// One reversing beep and its pause, exactly 1 s, meant to loop.
+engine::ClipPtr MakeReverseBeep();
+// A bright two-note horn (a major third), about 0.8 s.
+engine::ClipPtr MakeTwoToneHorn();
+// A deep, long horn (a low fifth), about 1.2 s.
+engine::ClipPtr MakeDeepHorn();
+// A short high toot, about 0.25 s.
+engine::ClipPtr MakeShortToot();
