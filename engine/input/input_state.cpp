@@ -33,6 +33,7 @@ void InputState::ReleaseAll() {
         if (!p.down) continue;
         p.down = false;
         p.released = true;
+        p.cancelled = true;
     }
     for (auto& c : controllers_) c.buttons_.ReleaseAll();
 }

@@ -75,6 +75,7 @@ struct Pointer {
     bool pressed = false;   // touched down this frame
     bool moved = false;     // moved this frame
     bool released = false;  // lifted this frame (the pointer is listed until the next frame)
+    bool cancelled = false; // let go without a lift (the window lost focus): no tap
 };
 
 // One connected game controller.

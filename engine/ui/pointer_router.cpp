@@ -55,12 +55,18 @@ void PointerRouter::Process(World& world, const InputState& input) {
             // A pointer already held here lifted earlier in this frame before touching again.
             if (Find(p.id)) Up(world, p.id, at);
             Down(world, p.id, at);
-            if (!p.down) Up(world, p.id, at);
+            if (p.cancelled)
+                Cancel(p.id);
+            else if (!p.down)
+                Up(world, p.id, at);
             continue;
         }
         if (!Find(p.id)) continue;
         if (p.moved) Move(p.id, at);
-        if (p.released) Up(world, p.id, at);
+        if (p.cancelled)
+            Cancel(p.id);  // the window lost focus: no click
+        else if (p.released)
+            Up(world, p.id, at);
     }
     std::vector<int64_t> vanished;
     for (const Press& press : presses_)

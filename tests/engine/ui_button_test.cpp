@@ -120,6 +120,13 @@ TEST_F(UiButtonTest, PressDragOffAndReleaseGivesNoClick) {
     EXPECT_FALSE(button.IsPressed());
 }
 
+TEST_F(UiButtonTest, LosingWindowFocusWhileHeldGivesNoClick) {
+    Frame([&] { input.PointerDown(InputState::kMousePointer, 960, 540); });
+    Frame([&] { input.ReleaseAll(); });
+    EXPECT_EQ(events, (std::vector<std::string>{"play press", "play release"}));
+    EXPECT_FALSE(button.IsPressed());
+}
+
 TEST_F(UiButtonTest, DraggingBackOnBeforeReleaseClicks) {
     Frame([&] { input.PointerDown(InputState::kMousePointer, 960, 540); });
     Frame([&] { input.PointerMove(InputState::kMousePointer, 1200, 540); });
