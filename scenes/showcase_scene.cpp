@@ -16,6 +16,7 @@
 #include "engine/render/procedural_textures.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/terrain_renderer.h"
+#include "scenes/showcase_ui.h"
 
 namespace scenes {
 namespace {
@@ -58,7 +59,7 @@ struct Kit {
     }
 };
 
-GameObject& Part(engine::World& world, GameObject* parent, const char* name, const std::shared_ptr<Mesh>& mesh,
+GameObject& Piece(engine::World& world, GameObject* parent, const char* name, const std::shared_ptr<Mesh>& mesh,
                  const std::shared_ptr<Material>& material, Vec3 position, Vec3 scale, Vec3 euler = {}) {
     GameObject& o = world.CreateObject(name, parent);
     o.SetLocalPosition(position);
@@ -118,16 +119,16 @@ void BuildBus(engine::World& world, Kit& kit) {
     glass->shininess = 96.0f;
     auto trim = kit.Paint({0.16f, 0.16f, 0.18f, 1});
     auto stripe = kit.Paint({0.82f, 0.20f, 0.14f, 1}, 0.3f);
-    Part(world, &bus, "Body", kit.cube, body, {0.0f, 1.75f, 0.0f}, {2.5f, 2.6f, 11.0f});
-    Part(world, &bus, "Windows", kit.cube, glass, {0.0f, 2.3f, 0.3f}, {2.54f, 0.95f, 9.4f});
-    Part(world, &bus, "Windscreen", kit.cube, glass, {0.0f, 2.0f, -5.47f}, {2.2f, 1.5f, 0.1f});
-    Part(world, &bus, "Stripe", kit.cube, stripe, {0.0f, 1.3f, 0.0f}, {2.53f, 0.22f, 11.02f});
-    Part(world, &bus, "Bumper", kit.cube, trim, {0.0f, 0.62f, -5.55f}, {2.45f, 0.35f, 0.2f});
-    Part(world, &bus, "RoofBox", kit.cube, body, {0.0f, 3.15f, 1.5f}, {1.6f, 0.25f, 3.5f});
+    Piece(world, &bus, "Body", kit.cube, body, {0.0f, 1.75f, 0.0f}, {2.5f, 2.6f, 11.0f});
+    Piece(world, &bus, "Windows", kit.cube, glass, {0.0f, 2.3f, 0.3f}, {2.54f, 0.95f, 9.4f});
+    Piece(world, &bus, "Windscreen", kit.cube, glass, {0.0f, 2.0f, -5.47f}, {2.2f, 1.5f, 0.1f});
+    Piece(world, &bus, "Stripe", kit.cube, stripe, {0.0f, 1.3f, 0.0f}, {2.53f, 0.22f, 11.02f});
+    Piece(world, &bus, "Bumper", kit.cube, trim, {0.0f, 0.62f, -5.55f}, {2.45f, 0.35f, 0.2f});
+    Piece(world, &bus, "RoofBox", kit.cube, body, {0.0f, 3.15f, 1.5f}, {1.6f, 0.25f, 3.5f});
     const float wheelZ[2] = {-3.6f, 3.4f};
     for (float z : wheelZ)
         for (float side : {-1.0f, 1.0f})
-            Part(world, &bus, "Wheel", kit.cylinder, trim, {side * 1.12f, 0.52f, z}, {1.04f, 0.34f, 1.04f}, {0.0f, 0.0f, 90.0f});
+            Piece(world, &bus, "Wheel", kit.cylinder, trim, {side * 1.12f, 0.52f, z}, {1.04f, 0.34f, 1.04f}, {0.0f, 0.0f, 90.0f});
 }
 
 void BuildHouse(engine::World& world, Kit& kit, Vec3 at, float yaw, Color walls, Color roof, bool smoke) {
@@ -135,13 +136,13 @@ void BuildHouse(engine::World& world, Kit& kit, Vec3 at, float yaw, Color walls,
     house.SetLocalPosition(at);
     house.SetLocalEulerAngles({0.0f, yaw, 0.0f});
     auto wallPaint = kit.Paint(walls, 0.05f), roofPaint = kit.Paint(roof, 0.1f), dark = kit.Paint({0.22f, 0.17f, 0.14f, 1});
-    Part(world, &house, "Walls", kit.cube, wallPaint, {0.0f, 2.0f, 0.0f}, {7.0f, 4.0f, 5.5f});
-    Part(world, &house, "RoofLeft", kit.cube, roofPaint, {-1.75f, 4.95f, 0.0f}, {4.3f, 0.3f, 6.2f}, {0.0f, 0.0f, 30.0f});
-    Part(world, &house, "RoofRight", kit.cube, roofPaint, {1.75f, 4.95f, 0.0f}, {4.3f, 0.3f, 6.2f}, {0.0f, 0.0f, -30.0f});
-    Part(world, &house, "Gable", kit.cube, wallPaint, {0.0f, 4.6f, 0.0f}, {3.2f, 1.2f, 5.4f});
-    Part(world, &house, "Door", kit.cube, dark, {1.2f, 1.1f, -2.76f}, {1.1f, 2.2f, 0.1f});
-    Part(world, &house, "WindowL", kit.cube, kit.Paint({0.2f, 0.28f, 0.36f, 1}, 0.8f), {-1.8f, 2.3f, -2.76f}, {1.3f, 1.1f, 0.1f});
-    GameObject& chimney = Part(world, &house, "Chimney", kit.cube, kit.Paint({0.55f, 0.3f, 0.24f, 1}), {2.2f, 5.6f, 1.2f}, {0.7f, 1.8f, 0.7f});
+    Piece(world, &house, "Walls", kit.cube, wallPaint, {0.0f, 2.0f, 0.0f}, {7.0f, 4.0f, 5.5f});
+    Piece(world, &house, "RoofLeft", kit.cube, roofPaint, {-1.75f, 4.95f, 0.0f}, {4.3f, 0.3f, 6.2f}, {0.0f, 0.0f, 30.0f});
+    Piece(world, &house, "RoofRight", kit.cube, roofPaint, {1.75f, 4.95f, 0.0f}, {4.3f, 0.3f, 6.2f}, {0.0f, 0.0f, -30.0f});
+    Piece(world, &house, "Gable", kit.cube, wallPaint, {0.0f, 4.6f, 0.0f}, {3.2f, 1.2f, 5.4f});
+    Piece(world, &house, "Door", kit.cube, dark, {1.2f, 1.1f, -2.76f}, {1.1f, 2.2f, 0.1f});
+    Piece(world, &house, "WindowL", kit.cube, kit.Paint({0.2f, 0.28f, 0.36f, 1}, 0.8f), {-1.8f, 2.3f, -2.76f}, {1.3f, 1.1f, 0.1f});
+    GameObject& chimney = Piece(world, &house, "Chimney", kit.cube, kit.Paint({0.55f, 0.3f, 0.24f, 1}), {2.2f, 5.6f, 1.2f}, {0.7f, 1.8f, 0.7f});
     if (!smoke) return;
     GameObject& puff = world.CreateObject("ChimneySmoke", &chimney);
     puff.SetLocalPosition({0.0f, 0.55f, 0.0f});
@@ -168,13 +169,13 @@ void BuildBusStop(engine::World& world, Kit& kit) {
     auto frame = kit.Paint({0.28f, 0.42f, 0.30f, 1}, 0.3f);
     auto pane = kit.Paint({0.70f, 0.85f, 0.95f, 0.35f}, 0.9f);
     pane->transparent = true;
-    Part(world, &stop, "Roof", kit.cube, frame, {0.0f, 2.6f, 0.0f}, {1.8f, 0.12f, 4.2f});
-    Part(world, &stop, "Back", kit.cube, pane, {0.8f, 1.35f, 0.0f}, {0.06f, 2.3f, 4.0f});
+    Piece(world, &stop, "Roof", kit.cube, frame, {0.0f, 2.6f, 0.0f}, {1.8f, 0.12f, 4.2f});
+    Piece(world, &stop, "Back", kit.cube, pane, {0.8f, 1.35f, 0.0f}, {0.06f, 2.3f, 4.0f});
     for (float z : {-2.0f, 2.0f})
-        for (float x : {-0.8f, 0.8f}) Part(world, &stop, "Post", kit.cube, frame, {x, 1.3f, z}, {0.1f, 2.6f, 0.1f});
-    Part(world, &stop, "Bench", kit.cube, kit.Paint({0.55f, 0.38f, 0.22f, 1}), {0.45f, 0.5f, 0.0f}, {0.5f, 0.1f, 2.6f});
-    Part(world, &stop, "Sign", kit.cube, kit.Paint({0.15f, 0.45f, 0.85f, 1}, 0.4f), {-1.1f, 2.6f, -2.4f}, {0.08f, 0.6f, 0.6f});
-    Part(world, &stop, "SignPole", kit.cube, frame, {-1.1f, 1.3f, -2.4f}, {0.08f, 2.6f, 0.08f});
+        for (float x : {-0.8f, 0.8f}) Piece(world, &stop, "Post", kit.cube, frame, {x, 1.3f, z}, {0.1f, 2.6f, 0.1f});
+    Piece(world, &stop, "Bench", kit.cube, kit.Paint({0.55f, 0.38f, 0.22f, 1}), {0.45f, 0.5f, 0.0f}, {0.5f, 0.1f, 2.6f});
+    Piece(world, &stop, "Sign", kit.cube, kit.Paint({0.15f, 0.45f, 0.85f, 1}, 0.4f), {-1.1f, 2.6f, -2.4f}, {0.08f, 0.6f, 0.6f});
+    Piece(world, &stop, "SignPole", kit.cube, frame, {-1.1f, 1.3f, -2.4f}, {0.08f, 2.6f, 0.08f});
 }
 
 void BuildCrates(engine::World& world, Kit& kit) {
@@ -190,7 +191,7 @@ void BuildCrates(engine::World& world, Kit& kit) {
         {{5.8f, 0.45f, 2.0f}, 0.9f, 8.0f, {0.9f, 0.75f, 0.3f, 1}},
     };
     for (const auto& c : crates)
-        Part(world, nullptr, "Crate", kit.cube, kit.Paint(c.color, 0.2f), c.at, {c.size, c.size, c.size}, {0, c.yaw, 0});
+        Piece(world, nullptr, "Crate", kit.cube, kit.Paint(c.color, 0.2f), c.at, {c.size, c.size, c.size}, {0, c.yaw, 0});
 }
 
 void BuildTrees(engine::World& world, Kit& kit) {
@@ -205,13 +206,13 @@ void BuildTrees(engine::World& world, Kit& kit) {
     for (int i = 0; i < 70; ++i) {
         const float side = next() < 0.5f ? -1.0f : 1.0f;
         const float x = side * (13.0f + next() * 60.0f), z = -30.0f + next() * 150.0f;
-        if (std::fabs(x - 15.5f) < 8.0f && z > -5.0f && z < 9.0f) continue;  // keep the houses clear
+        if (std::fabs(x - 15.5f) < 9.0f && z > -20.0f && z < 19.0f) continue;  // keep the view of the house clear
         const float ground = HillHeight(x, z);
         const float height = 2.2f + next() * 1.8f, crown = 2.4f + next() * 1.8f;
         GameObject& tree = world.CreateObject("Tree");
         tree.SetLocalPosition({x, ground, z});
-        Part(world, &tree, "Trunk", kit.cylinder, bark, {0.0f, height * 0.5f, 0.0f}, {0.5f, height, 0.5f});
-        Part(world, &tree, "Crown", kit.sphere, leaves[i % 3], {0.0f, height + crown * 0.35f, 0.0f}, {crown, crown * 1.15f, crown});
+        Piece(world, &tree, "Trunk", kit.cylinder, bark, {0.0f, height * 0.5f, 0.0f}, {0.5f, height, 0.5f});
+        Piece(world, &tree, "Crown", kit.sphere, leaves[i % 3], {0.0f, height + crown * 0.35f, 0.0f}, {crown, crown * 1.15f, crown});
     }
 }
 
@@ -240,7 +241,7 @@ void BuildShowcaseScene(engine::World& world) {
     BuildTerrain(world);
     BuildRoad(world);
     BuildBus(world, kit);
-    BuildHouse(world, kit, {15.5f, 0.0f, 2.0f}, 90.0f, {0.93f, 0.89f, 0.80f, 1}, {0.62f, 0.22f, 0.16f, 1}, true);
+    BuildHouse(world, kit, {15.5f, 0.0f, 12.0f}, 90.0f, {0.93f, 0.89f, 0.80f, 1}, {0.62f, 0.22f, 0.16f, 1}, true);
     BuildHouse(world, kit, {-15.0f, 0.0f, 40.0f}, 80.0f, {0.80f, 0.86f, 0.90f, 1}, {0.30f, 0.32f, 0.38f, 1}, false);
     BuildBusStop(world, kit);
     BuildCrates(world, kit);
@@ -254,6 +255,8 @@ void BuildShowcaseScene(engine::World& world) {
     camera.fieldOfView = 55.0f;
     camera.nearClip = 0.3f;
     camera.farClip = 400.0f;
+
+    BuildShowcaseUi(world);
 }
 
 }  // namespace scenes

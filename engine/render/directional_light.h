@@ -13,7 +13,7 @@ public:
     float intensity = 1.0f;
     bool castShadows = true;
     float shadowStrength = 0.85f;    // 0: no darkening, 1: only ambient light in shadow
-    float shadowDistance = 90.0f;    // metres from the camera that shadows cover
+    float shadowDistance = 90.0f;    // metres from the camera that shadows cover at quality 2 (60 % at 1)
 
     // The unit direction the light travels, world space. Cost: one transform walk.
     Vec3 Direction() const;

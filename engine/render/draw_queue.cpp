@@ -67,7 +67,7 @@ void BuildDrawQueue(const std::vector<MeshRenderer*>& renderers, const Frustum& 
     opaque.clear();
     transparent.clear();
     for (const MeshRenderer* r : renderers) {
-        if (!r->mesh || !r->material || r->mesh->VertexCount() == 0) continue;
+        if (r->IsDestroyed() || !r->mesh || !r->material || r->mesh->VertexCount() == 0) continue;
         const bool isTransparent = r->material->transparent;
         if (kind == DrawQueueKind::ShadowCasters && (!r->castShadows || isTransparent)) continue;
         const GameObject& o = r->Object();

@@ -1,6 +1,6 @@
 #pragma once
 // The three quality levels. Each one changes what a frame costs: the 3D pass's resolution,
-// the sun's shadow map and its filtering, and how far cameras draw.
+// the sun's shadow map (size, filtering, distance covered) and how far cameras draw.
 namespace engine {
 
 struct QualitySettings {
@@ -8,6 +8,7 @@ struct QualitySettings {
     float resolutionScale = 1.0f;         // 3D pass size / window size (the 2D pass is always full size)
     int shadowMapSize = 1024;             // texels per side; 0: no shadows
     int shadowFilterTaps = 4;             // shadow-map lookups per pixel (1, 4 or 9)
+    float shadowDistanceScale = 0.6f;     // times the sun's shadowDistance: fewer casters nearer
     float drawDistanceMultiplier = 1.0f;  // times each camera's farClip
 };
 

@@ -54,7 +54,9 @@ void RenderScene::AdoptExisting(World& world) {
 }
 
 std::vector<Camera*> RenderScene::CamerasInDrawOrder() const {
-    std::vector<Camera*> sorted = cameras_;
+    std::vector<Camera*> sorted;
+    for (Camera* c : cameras_)
+        if (!c->IsDestroyed()) sorted.push_back(c);  // destroyed ones leave at the next safe point
     std::stable_sort(sorted.begin(), sorted.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return sorted;
 }
@@ -63,6 +65,7 @@ const DirectionalLight* RenderScene::Sun() const {
     const DirectionalLight* best = nullptr;
     float bestPower = -1.0f;
     for (const DirectionalLight* light : lights_) {
+        if (light->IsDestroyed()) continue;
         const float power = light->intensity * (light->color.r + light->color.g + light->color.b);
         if (power > bestPower) {
             best = light;

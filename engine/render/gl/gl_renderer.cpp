@@ -147,7 +147,7 @@ bool GlRenderer::DrawShadows(const Camera& mainCamera, float aspect, ShadowState
     fit.fovYDegrees = mainCamera.fieldOfView;
     fit.aspect = aspect;
     fit.nearClip = mainCamera.nearClip;
-    fit.distance = std::min(sun->shadowDistance, mainCamera.farClip * q.drawDistanceMultiplier);
+    fit.distance = std::min(sun->shadowDistance * q.shadowDistanceScale, mainCamera.farClip * q.drawDistanceMultiplier);
     fit.lightDirection = sun->Direction();
     fit.mapSize = q.shadowMapSize;
     fit.casterMargin = kShadowCasterMargin;
@@ -170,7 +170,9 @@ bool GlRenderer::DrawShadows(const Camera& mainCamera, float aspect, ShadowState
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);  // planes and open meshes cast from both sides
+    // Front faces only, as in the camera's pass (half the triangles); the polygon offset and
+    // the receivers' normal offset keep surfaces from shadowing themselves.
+    glEnable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     meshPass_->UploadInstances(casters_);

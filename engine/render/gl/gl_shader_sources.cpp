@@ -250,22 +250,44 @@ const char* const kOverlayVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aSlot;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+flat out int vSlot;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vSlot = int(aSlot + 0.5);
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
+// Up to eight pictures per draw call, picked per vertex: fewer calls for UIs that switch often.
 const char* const kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTex;
+flat in int vSlot;
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+uniform sampler2D uTex2;
+uniform sampler2D uTex3;
+uniform sampler2D uTex4;
+uniform sampler2D uTex5;
+uniform sampler2D uTex6;
+uniform sampler2D uTex7;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUv) * vColor; }
+void main() {
+    vec4 t;
+    if (vSlot < 4) {
+        if (vSlot < 2) t = vSlot == 0 ? texture(uTex0, vUv) : texture(uTex1, vUv);
+        else t = vSlot == 2 ? texture(uTex2, vUv) : texture(uTex3, vUv);
+    } else {
+        if (vSlot < 6) t = vSlot == 4 ? texture(uTex4, vUv) : texture(uTex5, vUv);
+        else t = vSlot == 6 ? texture(uTex6, vUv) : texture(uTex7, vUv);
+    }
+    fragColor = t * vColor;
+}
 )";
 
 }  // namespace engine::gl_shaders

@@ -1,0 +1,120 @@
+// A 1280×720 frame of the OpenGL renderer on Mesa's software rasteriser (SDL's offscreen
+// driver, no vsync): 2,000 drawn objects (4 meshes × 8 materials) on a ground plane under a
+// shadow-casting sun and a sky, plus 200 overlay quads standing in for the UI's widgets. One
+// benchmark per quality level; each iteration is one frame, timed from the start of drawing
+// until the GPU has finished and the picture is presented. Counters: the median and 95th
+// percentile frame (ms), objects drawn and draw calls.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/frame_timings.h"
+#include "engine/render/gl/game_window.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_primitives.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/procedural_textures.h"
+#include "engine/render/render_settings.h"
+
+namespace {
+
+constexpr int kObjects = 2000;
+constexpr int kOverlayQuads = 200;
+
+// 200 widget-sized quads in a grid; every fourth one textured.
+class WidgetStandIns final : public engine::Overlay2D {
+public:
+    std::shared_ptr<engine::Texture> texture = engine::Texture::Create(engine::textures::SoftDotImage(32));
+    void BuildOverlay(engine::DrawList2D& list, int w, int h) override {
+        for (int i = 0; i < kOverlayQuads; ++i) {
+            const float x = static_cast<float>((i % 20) * w / 20), y = static_cast<float>((i / 20) * h / 10);
+            const float qw = static_cast<float>(w) / 24.0f, qh = static_cast<float>(h) / 14.0f;
+            const auto shade = static_cast<uint8_t>(60 + i % 150);
+            const engine::Vertex2D q[4] = {{x, y, 0, 0, shade, 80, 200, 160}, {x + qw, y, 1, 0, shade, 80, 200, 160},
+                                           {x + qw, y + qh, 1, 1, shade, 80, 200, 160}, {x, y + qh, 0, 1, shade, 80, 200, 160}};
+            list.AddQuad(q, i % 4 == 0 ? texture : nullptr);
+        }
+    }
+};
+
+void BuildScene(engine::World& world) {
+    auto& look = world.CreateObject("Look").AddComponent<engine::RenderSettings>();
+    look.fogMode = engine::FogMode::ExponentialSquared;
+    look.fogDensity = 0.004f;
+    auto& sun = world.CreateObject("Sun");
+    sun.SetLocalEulerAngles({50, 30, 0});
+    sun.AddComponent<engine::DirectionalLight>();
+    auto ground = engine::Material::Create(engine::Color::White(), engine::textures::Grass());
+    ground->tiling = {40, 40};
+    world.CreateObject("Ground").AddComponent<engine::MeshRenderer>(engine::primitives::Plane(400, 400, 8), ground);
+
+    const std::shared_ptr<engine::Mesh> meshes[4] = {engine::primitives::Cube(), engine::primitives::Sphere(0.5f, 16, 12),
+                                                      engine::primitives::Cylinder(0.5f, 1.0f, 16), engine::primitives::Cube({1, 2, 1})};
+    std::vector<std::shared_ptr<engine::Material>> materials;
+    for (int i = 0; i < 8; ++i)
+        materials.push_back(engine::Material::Create({0.3f + 0.08f * i, 0.9f - 0.09f * i, 0.4f + 0.05f * (i % 3), 1}));
+    // A field of objects in front of the camera, 50 across and 40 deep (8 to 106 m), widening
+    // with the view so that every one is inside it.
+    for (int i = 0; i < kObjects; ++i) {
+        const int column = i % 50, row = i / 50;
+        const float z = 8.0f + static_cast<float>(row) * 2.5f;
+        auto& o = world.CreateObject("Thing");
+        o.SetLocalPosition({(static_cast<float>(column) - 24.5f) / 24.5f * 0.8f * (z + 12.0f), 0.6f, z});
+        o.SetLocalEulerAngles({0, static_cast<float>(i * 37 % 360), 0});
+        o.AddComponent<engine::MeshRenderer>(meshes[i % 4], materials[static_cast<size_t>(i / 4 % 8)]);
+    }
+    auto& eye = world.CreateObject("Camera");
+    eye.SetLocalPosition({0, 9, -12});
+    eye.SetLocalEulerAngles({22, 0, 0});
+    auto& camera = eye.AddComponent<engine::Camera>();
+    camera.farClip = 400.0f;
+}
+
+void BM_RenderFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    engine::WindowSettings settings;
+    settings.visible = false;
+    settings.vsync = false;
+    std::string error;
+    std::unique_ptr<engine::GameWindow> window = engine::GameWindow::Open(settings, error);
+    if (!window) {
+        state.SkipWithError(("no OpenGL window: " + error).c_str());
+        return;
+    }
+    WidgetStandIns widgets;
+    {
+        engine::World world;
+        auto& renderer = world.CreateSystem<engine::GlRenderer>(*window);
+        renderer.SetQuality(static_cast<int>(state.range(0)));
+        renderer.SetWaitForGpu(true);
+        renderer.Overlays().Add(widgets);
+        BuildScene(world);
+        for (int i = 0; i < 5; ++i) world.Step(1.0 / 60.0);  // uploads and shader builds
+        std::vector<double> frames;
+        for (auto _ : state) {
+            world.Step(1.0 / 60.0);
+            const double seconds = renderer.LastRenderSeconds() + renderer.LastPresentSeconds();
+            frames.push_back(seconds);
+            state.SetIterationTime(seconds);
+        }
+        state.counters["median_ms"] = engine::FrameTimings::Percentile(frames, 50) * 1e3;
+        state.counters["p95_ms"] = engine::FrameTimings::Percentile(frames, 95) * 1e3;
+        state.counters["objects_drawn"] = renderer.LastFrame().objectsDrawn;
+        state.counters["draw_calls"] = renderer.LastFrame().drawCalls;
+        state.counters["shadow_casters"] = renderer.LastFrame().shadowCasters;
+        state.counters["triangles"] = static_cast<double>(renderer.LastFrame().triangles);
+        state.counters["scene_px"] = renderer.LastSceneTargetWidth() * renderer.LastSceneTargetHeight();
+        renderer.Overlays().Remove(widgets);
+    }
+}
+BENCHMARK(BM_RenderFrame)->ArgName("quality")->Arg(0)->Arg(1)->Arg(2)->Iterations(150)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

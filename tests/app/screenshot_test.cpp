@@ -1,0 +1,142 @@
+// The game in its window: a screenshot of the showcase scene decoded and checked, and the
+// command-line rules of windows, scenes and statistics. The window runs on SDL's offscreen
+// driver (no X server needed); where that cannot make an OpenGL context the run is repeated
+// under xvfb-run, and the test says so.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <set>
+
+#include "engine/render/png_file.h"
+#include "scenes/showcase_scene.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+using ::testing::HasSubstr;
+
+namespace {
+
+constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
+
+// Sets an environment variable for the programs this test starts, and puts it back after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (old_.empty())
+            unsetenv(name_);
+        else
+            setenv(name_, old_.c_str(), 1);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::string old_;
+};
+
+class WindowedGameTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::vector<std::string> DataArgs() { return {"--data-dir", (dir.Path() / "data").string()}; }
+    // The saved game goes to the test's folder (given first, so a missing last value stays missing).
+    test::ProgramResult Run(const std::vector<std::string>& args) {
+        std::vector<std::string> all = DataArgs();
+        all.insert(all.end(), args.begin(), args.end());
+        return test::RunProgram(BUSLINE_EXE, all, dir.Path());
+    }
+};
+
+// Distance of a pixel from the sky's gradient (between its horizon and top colours), in bytes.
+float DistanceFromSky(const uint8_t* p) {
+    const engine::Color a = scenes::kShowcaseSkyHorizon, b = scenes::kShowcaseSkyTop;
+    const float ax = a.r * 255, ay = a.g * 255, az = a.b * 255;
+    const float dx = b.r * 255 - ax, dy = b.g * 255 - ay, dz = b.b * 255 - az;
+    float t = ((p[0] - ax) * dx + (p[1] - ay) * dy + (p[2] - az) * dz) / (dx * dx + dy * dy + dz * dz);
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float ex = p[0] - (ax + dx * t), ey = p[1] - (ay + dy * t), ez = p[2] - (az + dz * t);
+    return std::sqrt(ex * ex + ey * ey + ez * ez);
+}
+
+TEST_F(WindowedGameTest, ShowcaseScreenshotShowsSkyAboveASceneOfManyColours) {
+    const auto png = dir.Path() / "out.png";
+    const std::vector<std::string> args = {"--scene", "showcase", "--seconds", "2", "--screenshot", png.string()};
+    test::ProgramResult run;
+    {
+        ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+        run = Run(args);
+    }
+    if (run.exitCode == 1 && run.err.find("cannot open the game window") != std::string::npos) {
+        std::cerr << "the offscreen driver made no OpenGL context here (" << run.err << "); trying xvfb-run\n";
+        std::vector<std::string> wrapped = {"-a", BUSLINE_EXE};
+        for (auto& a : DataArgs()) wrapped.push_back(a);
+        wrapped.insert(wrapped.end(), args.begin(), args.end());
+        run = test::RunProgram(kXvfbRun, wrapped, dir.Path());
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    std::string error;
+    auto image = engine::ReadPng(png, &error);
+    ASSERT_TRUE(image.has_value()) << error;
+    ASSERT_EQ(image->width, 1280);
+    ASSERT_EQ(image->height, 720);
+    auto pixel = [&](int x, int y) { return &image->rgba[(static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)) * 4]; };
+
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < image->rgba.size(); i += 4)
+        colours.insert(image->rgba[i] << 16 | image->rgba[i + 1] << 8 | image->rgba[i + 2]);
+    EXPECT_GT(colours.size(), 5000u) << "a flat or blank picture";
+
+    // The top rows are sky, all across.
+    for (int x = 0; x < 1280; x += 40)
+        for (int y : {2, 20}) EXPECT_LT(DistanceFromSky(pixel(x, y)), 40.0f) << x << "," << y;
+    // The middle holds the scene, not sky.
+    int ground = 0;
+    for (int y = 310; y < 410; y += 10)
+        for (int x = 540; x < 740; x += 10) ground += DistanceFromSky(pixel(x, y)) > 60.0f;
+    EXPECT_GT(ground, 180) << "of 200 samples in the middle";
+}
+
+TEST_F(WindowedGameTest, WindowRulesOfTheCommandLine) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"--headless", "--seconds", "1", "--screenshot", "x.png"}, 2, "screenshots need a window"},
+        {{"--screenshot", "x.png"}, 2, "--screenshot needs --seconds"},
+        {{"--screenshot"}, 2, "--screenshot needs a file name"},
+        {{"--headless", "--scene", "Nowhere", "--seconds", "1"}, 2, "no scene named 'Nowhere'"},
+        {{"--scene"}, 2, "--scene needs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        auto r = Run(c.args);
+        EXPECT_EQ(r.exitCode, c.status);
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+    }
+}
+
+TEST_F(WindowedGameTest, WithoutAWindowItSuggestsHeadless) {
+    ScopedEnv noVideo("SDL_VIDEODRIVER", "no-such-driver");
+    auto r = Run({"--seconds", "1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.err, HasSubstr("cannot open the game window"));
+    EXPECT_THAT(r.err, HasSubstr("--headless"));
+}
+
+TEST_F(WindowedGameTest, StatsReportFramesAndPercentilesAtExit) {
+    auto r = Run({"--headless", "--scene", "showcase", "--seconds", "1", "--stats"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.out, HasSubstr("frames drawn: 60\n"));
+    for (const char* part : {"whole frame", "simulation", "rendering", "median", "p95", "p99"}) EXPECT_THAT(r.out, HasSubstr(part));
+}
+
+}  // namespace

@@ -1,0 +1,347 @@
+// The OpenGL backend drawing real pixels in a hidden window on SDL's offscreen driver (Mesa's
+// software rasteriser): the 2D pass, materials shared and changed at run time, terrain layers,
+// camera order and viewports, shadows and quality levels. Skipped where no GL context exists.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/gl/game_window.h"
+#include "engine/render/gl/gl_renderer.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_primitives.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/terrain_renderer.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec3;
+
+constexpr int kWidth = 320, kHeight = 180;
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct CameraClearChoice {
+    engine::CameraClear mode = engine::CameraClear::SolidColor;
+    Color color{0, 0, 0, 1};
+};
+
+class RenderGlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        engine::WindowSettings settings;
+        settings.widthPx = kWidth;
+        settings.heightPx = kHeight;
+        settings.visible = false;
+        settings.vsync = false;
+        window_ = engine::GameWindow::Open(settings, windowError_).release();
+    }
+    static void TearDownTestSuite() {
+        delete window_;
+        window_ = nullptr;
+    }
+
+    void SetUp() override {
+        if (!window_) GTEST_SKIP() << "no OpenGL window here: " << windowError_;
+        world_ = std::make_unique<engine::World>();
+        renderer_ = &world_->CreateSystem<engine::GlRenderer>(*window_);
+        renderer_->SetPresent(false);  // read the back buffer as drawn
+    }
+    void TearDown() override { world_.reset(); }
+
+    engine::World& World() { return *world_; }
+    engine::GlRenderer& Renderer() { return *renderer_; }
+
+    void Frame() {
+        World().Step(1.0 / 60.0);
+        pixels_ = Renderer().ReadWindowPixels();
+    }
+    // A pixel of the last frame, from the top-left.
+    Rgb At(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(pixels_.width) + static_cast<size_t>(x)) * 4;
+        return {pixels_.rgba[i], pixels_.rgba[i + 1], pixels_.rgba[i + 2]};
+    }
+    // Where a world point shows in the window, pixels from the top-left.
+    void ScreenOf(const engine::Camera& camera, Vec3 point, int& x, int& y) const {
+        const Vec3 ndc = camera.WorldToNdc(point, static_cast<float>(kWidth) / kHeight);
+        x = static_cast<int>((ndc.x * 0.5f + 0.5f) * kWidth);
+        y = static_cast<int>((0.5f - ndc.y * 0.5f) * kHeight);
+    }
+
+    engine::Camera& MakeCamera(Vec3 at, Vec3 euler, CameraClearChoice clear = {}) {
+        auto& o = World().CreateObject("Camera");
+        o.SetLocalPosition(at);
+        o.SetLocalEulerAngles(euler);
+        auto& c = o.AddComponent<engine::Camera>();
+        c.clear = clear.mode;
+        c.clearColor = clear.color;
+        return c;
+    }
+    engine::MeshRenderer& Box(Vec3 at, std::shared_ptr<engine::Material> material, Vec3 size = {1, 1, 1}) {
+        auto& o = World().CreateObject("Box");
+        o.SetLocalPosition(at);
+        o.SetLocalScale(size);
+        return o.AddComponent<engine::MeshRenderer>(cube_, std::move(material));
+    }
+    static std::shared_ptr<engine::Material> Unlit(Color c, std::shared_ptr<engine::Texture> t = nullptr) {
+        auto m = engine::Material::Create(c, std::move(t));
+        m->unlit = true;
+        return m;
+    }
+
+    static engine::GameWindow* window_;
+    static std::string windowError_;
+    std::unique_ptr<engine::World> world_;
+    engine::GlRenderer* renderer_ = nullptr;
+    engine::ImageData pixels_;
+    std::shared_ptr<engine::Mesh> cube_ = engine::primitives::Cube();
+};
+
+engine::GameWindow* RenderGlTest::window_ = nullptr;
+std::string RenderGlTest::windowError_;
+
+// A plain opaque red quad, a half-transparent blue one and a textured one.
+class TestOverlay : public engine::Overlay2D {
+public:
+    std::shared_ptr<engine::Texture> texture;
+    void BuildOverlay(engine::DrawList2D& list, int, int) override {
+        Quad(list, 10, 10, 50, 30, {255, 0, 0, 255}, nullptr);
+        Quad(list, 100, 100, 140, 140, {0, 0, 255, 128}, nullptr);
+        Quad(list, 200, 20, 240, 40, {255, 255, 255, 255}, texture);
+    }
+    static void Quad(engine::DrawList2D& list, float x0, float y0, float x1, float y1, std::array<uint8_t, 4> c,
+                     const std::shared_ptr<engine::Texture>& t) {
+        const engine::Vertex2D q[4] = {{x0, y0, 0, 0, c[0], c[1], c[2], c[3]}, {x1, y0, 1, 0, c[0], c[1], c[2], c[3]},
+                                       {x1, y1, 1, 1, c[0], c[1], c[2], c[3]}, {x0, y1, 0, 1, c[0], c[1], c[2], c[3]}};
+        list.AddQuad(q, t);
+    }
+};
+
+TEST_F(RenderGlTest, OverlayQuadsLandOnWindowPixelsFromTheTopLeftBlended) {
+    TestOverlay overlay;
+    engine::ImageData halves{2, 1, {0, 255, 0, 255, 255, 255, 0, 255}};  // green | yellow
+    overlay.texture = engine::Texture::Create(halves);
+    overlay.texture->linearFilter = false;
+    Renderer().Overlays().Add(overlay);
+    Frame();  // no camera: black behind the 2D pass
+    const struct {
+        int x, y;
+        Rgb expected;
+    } cases[] = {{20, 15, {255, 0, 0}},   {5, 5, {0, 0, 0}},      {60, 15, {0, 0, 0}},  {120, 120, {0, 0, 128}},
+                 {210, 30, {0, 255, 0}},  {230, 30, {255, 255, 0}}, {20, 170, {0, 0, 0}}};
+    for (const auto& c : cases) {
+        const Rgb p = At(c.x, c.y);
+        EXPECT_NEAR(p.r, c.expected.r, 2) << c.x << "," << c.y;
+        EXPECT_NEAR(p.g, c.expected.g, 2) << c.x << "," << c.y;
+        EXPECT_NEAR(p.b, c.expected.b, 2) << c.x << "," << c.y;
+    }
+    EXPECT_EQ(Renderer().LastFrame().overlayTriangles, 6);
+    Renderer().Overlays().Remove(overlay);
+}
+
+// Eleven quads, each with its own picture: more than one draw call's worth of textures.
+class ManyPictures : public engine::Overlay2D {
+public:
+    std::vector<std::shared_ptr<engine::Texture>> pictures;
+    ManyPictures() {
+        for (int i = 0; i < 11; ++i)
+            pictures.push_back(engine::Texture::Create(engine::ImageData::Solid(1, 1, static_cast<uint8_t>(20 * i), 255, static_cast<uint8_t>(250 - 20 * i))));
+    }
+    void BuildOverlay(engine::DrawList2D& list, int, int) override {
+        for (int i = 0; i < 11; ++i) {
+            const float x = static_cast<float>(i * 25);
+            TestOverlay::Quad(list, x, 50, x + 20, 70, {255, 255, 255, 255}, pictures[static_cast<size_t>(i)]);
+            TestOverlay::Quad(list, x, 80, x + 20, 100, {255, 0, 0, 255}, nullptr);  // plain between them
+        }
+    }
+};
+
+TEST_F(RenderGlTest, OverlaysWithManyPicturesKeepEachOnesPicture) {
+    ManyPictures overlay;
+    Renderer().Overlays().Add(overlay);
+    Frame();
+    for (int i = 0; i < 11; ++i) {
+        const Rgb p = At(i * 25 + 10, 60), plain = At(i * 25 + 10, 90);
+        EXPECT_NEAR(p.r, 20 * i, 2) << i;
+        EXPECT_NEAR(p.b, 250 - 20 * i, 2) << i;
+        EXPECT_EQ(plain.r, 255);
+        EXPECT_EQ(plain.g, 0);
+    }
+    EXPECT_EQ(Renderer().LastFrame().drawCalls, 2);  // 12 pictures (with plain white): two batches
+    Renderer().Overlays().Remove(overlay);
+}
+
+TEST_F(RenderGlTest, ObjectsShowWhereTheCameraProjectsThem) {
+    engine::Camera& camera = MakeCamera({1, 2, -6}, {10, 5, 0});
+    const struct {
+        Vec3 at;
+        Color color;
+    } boxes[] = {{{-2, 0, 0}, {1, 0, 0, 1}}, {{2, 0, 0}, {0, 0, 1, 1}}, {{0, 2.5f, 0}, {0, 1, 0, 1}}};
+    for (const auto& b : boxes) Box(b.at, Unlit(b.color), {0.8f, 0.8f, 0.8f});
+    Frame();
+    for (const auto& b : boxes) {
+        int x = 0, y = 0;
+        ScreenOf(camera, b.at, x, y);
+        const Rgb p = At(x, y);
+        EXPECT_NEAR(p.r, b.color.r * 255, 3) << x << "," << y;
+        EXPECT_NEAR(p.g, b.color.g * 255, 3) << x << "," << y;
+        EXPECT_NEAR(p.b, b.color.b * 255, 3) << x << "," << y;
+    }
+}
+
+TEST_F(RenderGlTest, TwoRenderersSharingAMaterialBothShowItsNewColour) {
+    engine::Camera& camera = MakeCamera({0, 0, -6}, {});
+    auto shared = Unlit({1, 0, 0, 1});
+    Box({-1.5f, 0, 0}, shared);
+    Box({1.5f, 0, 0}, shared);
+    int lx = 0, ly = 0, rx = 0, ry = 0;
+    ScreenOf(camera, {-1.5f, 0, -0.5f}, lx, ly);
+    ScreenOf(camera, {1.5f, 0, -0.5f}, rx, ry);
+    Frame();
+    for (Rgb p : {At(lx, ly), At(rx, ry)}) {
+        EXPECT_GT(p.r, 200);
+        EXPECT_LT(p.g, 30);
+    }
+    EXPECT_LT(At(kWidth / 2, ly).r, 30);  // the gap between them
+    shared->color = {0, 1, 0, 1};
+    Frame();
+    for (Rgb p : {At(lx, ly), At(rx, ry)}) {
+        EXPECT_LT(p.r, 30);
+        EXPECT_GT(p.g, 200);
+    }
+    EXPECT_EQ(Renderer().LastFrame().objectsDrawn, 2);
+}
+
+TEST_F(RenderGlTest, SwappingOrRepaintingATextureShowsOnTheNextFrame) {
+    engine::Camera& camera = MakeCamera({0, 0, -4}, {});
+    auto blue = engine::Texture::Create(engine::ImageData::Solid(4, 4, 0, 0, 255));
+    auto material = Unlit(Color::White(), blue);
+    Box({0, 0, 0}, material);
+    int x = 0, y = 0;
+    ScreenOf(camera, {0, 0, -0.5f}, x, y);
+    Frame();
+    EXPECT_GT(At(x, y).b, 200);
+    material->mainTexture = engine::Texture::Create(engine::ImageData::Solid(4, 4, 255, 255, 0));
+    Frame();
+    EXPECT_GT(At(x, y).r, 200);
+    EXPECT_LT(At(x, y).b, 30);
+    material->mainTexture->SetImage(engine::ImageData::Solid(4, 4, 0, 255, 255));
+    Frame();
+    EXPECT_LT(At(x, y).r, 30);
+    EXPECT_GT(At(x, y).b, 200);
+}
+
+TEST_F(RenderGlTest, TerrainLayersBlendAndCanBeReplaced) {
+    MakeCamera({0, 10, 0}, {90, 0, 0});  // straight down
+    World().CreateObject("Look").AddComponent<engine::RenderSettings>().ambientColor = Color::White();
+    auto& terrain = World().CreateObject("Ground").AddComponent<engine::TerrainRenderer>();
+    terrain.SetHeights(2, 2, 10.0f, {0, 0, 0, 0});  // x from −5 to 5 m
+    terrain.SetWeights({{1, 0, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}});  // layer 0 at −x, layer 1 at +x
+    terrain.SetLayer(0, {engine::Texture::Create(engine::ImageData::Solid(2, 2, 255, 0, 0)), 1.0f, Color::White()});
+    terrain.SetLayer(1, {engine::Texture::Create(engine::ImageData::Solid(2, 2, 0, 0, 255)), 1.0f, Color::White()});
+    Frame();
+    // Looking down with +z up the screen: −x is on the left.
+    const Rgb left = At(kWidth / 2 - 60, kHeight / 2), right = At(kWidth / 2 + 60, kHeight / 2), mid = At(kWidth / 2, kHeight / 2);
+    EXPECT_GT(left.r, left.b + 60);
+    EXPECT_GT(right.b, right.r + 60);
+    EXPECT_NEAR(mid.r, mid.b, 25);  // half and half
+    terrain.SetLayer(1, {engine::Texture::Create(engine::ImageData::Solid(2, 2, 0, 255, 0)), 1.0f, Color::White()});
+    Frame();
+    EXPECT_GT(At(kWidth / 2 + 60, kHeight / 2).g, At(kWidth / 2 + 60, kHeight / 2).b + 60);
+}
+
+TEST_F(RenderGlTest, TheHighestDepthCameraDrawsLastIntoItsViewport) {
+    engine::Camera& full = MakeCamera({}, {}, {engine::CameraClear::SolidColor, {1, 0, 0, 1}});
+    engine::Camera& corner = MakeCamera({}, {}, {engine::CameraClear::SolidColor, {0, 0, 1, 1}});
+    corner.viewport = {0.5f, 0.5f, 0.5f, 0.5f};  // the top-right quarter
+    corner.depth = 1.0f;
+    Frame();
+    EXPECT_GT(At(kWidth * 3 / 4, kHeight / 4).b, 200);
+    EXPECT_GT(At(kWidth / 4, kHeight * 3 / 4).r, 200);
+    EXPECT_GT(At(kWidth / 4, kHeight / 4).r, 200);
+    corner.depth = -1.0f;  // now the full-window camera covers it
+    Frame();
+    EXPECT_GT(At(kWidth * 3 / 4, kHeight / 4).r, 200);
+    EXPECT_EQ(Renderer().LastFrame().cameras, 2);
+    full.Object().SetActive(false);
+    Frame();
+    EXPECT_GT(At(kWidth * 3 / 4, kHeight / 4).b, 200);
+    EXPECT_LT(At(kWidth / 4, kHeight * 3 / 4).r, 30);  // nothing drew there
+}
+
+TEST_F(RenderGlTest, QualityLevelsChangeTheTargetAndTheShadowMap) {
+    MakeCamera({0, 3, -8}, {15, 0, 0});
+    World().CreateObject("Sun").AddComponent<engine::DirectionalLight>();
+    Box({0, 0, 0}, engine::Material::Create({0.8f, 0.8f, 0.8f, 1}));
+    const struct {
+        int level, width, height, shadow;
+    } cases[] = {{0, 160, 90, 0}, {1, 240, 135, 1024}, {2, 320, 180, 2048}, {1, 240, 135, 1024}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        Renderer().SetQuality(c.level);
+        Frame();
+        EXPECT_EQ(Renderer().LastSceneTargetWidth(), c.width);
+        EXPECT_EQ(Renderer().LastSceneTargetHeight(), c.height);
+        EXPECT_EQ(Renderer().LastShadowMapSize(), c.shadow);
+        EXPECT_EQ(Renderer().LastFrame().shadowCasters, c.shadow ? 1 : 0);
+    }
+}
+
+TEST_F(RenderGlTest, TheSunCastsShadowsFromQualityOne) {
+    engine::Camera& camera = MakeCamera({0, 12, -12}, {45, 0, 0});
+    auto& sun = World().CreateObject("Sun");
+    sun.SetLocalEulerAngles({90, 0, 0});  // shining straight down
+    sun.AddComponent<engine::DirectionalLight>().shadowStrength = 1.0f;
+    auto ground = engine::Material::Create({0.8f, 0.8f, 0.8f, 1});
+    ground->specular = 0.0f;
+    World().CreateObject("Ground").AddComponent<engine::MeshRenderer>(engine::primitives::Plane(60, 60), ground);
+    Box({0, 3, 0}, engine::Material::Create({0.2f, 0.4f, 0.9f, 1}), {2, 0.5f, 2});
+    int sx = 0, sy = 0, ox = 0, oy = 0;
+    ScreenOf(camera, {0, 0, 0.9f}, sx, sy);   // under the box, seen past its far edge
+    ScreenOf(camera, {6, 0, 0}, ox, oy);      // open ground
+    Renderer().SetQuality(0);
+    Frame();
+    const Rgb unshadowed = At(sx, sy);
+    EXPECT_NEAR(unshadowed.r, At(ox, oy).r, 6);
+    Renderer().SetQuality(1);
+    Frame();
+    EXPECT_LT(At(sx, sy).r, unshadowed.r - 40);
+    EXPECT_NEAR(At(ox, oy).r, unshadowed.r, 6);
+}
+
+TEST_F(RenderGlTest, ParticlesAndTheSkyShowAndCapturesTakeTheShownFrame) {
+    MakeCamera({0, 0, -5}, {}, {engine::CameraClear::Sky, {}});
+    auto& look = World().CreateObject("Look").AddComponent<engine::RenderSettings>();
+    look.sky->topColor = {0, 0, 1, 1};
+    look.sky->horizonColor = {0, 0, 1, 1};
+    look.sky->bottomColor = {0, 0, 1, 1};
+    look.sky->sunSize = 0.0f;
+    auto& emitter = World().CreateObject("Puff").AddComponent<engine::ParticleSystem>();
+    emitter.startSpeed = 0.0f;
+    emitter.startSize = emitter.endSize = 3.0f;
+    emitter.startColor = emitter.endColor = {1, 1, 0, 1};
+    emitter.emissionRate = 600.0f;
+    emitter.Play();
+    ASSERT_TRUE(Renderer().RequestCapture());
+    Frame();
+    auto captured = Renderer().TakeCapture();
+    ASSERT_TRUE(captured.has_value());
+    EXPECT_EQ(captured->rgba, pixels_.rgba);
+    EXPECT_FALSE(Renderer().TakeCapture().has_value());  // once
+    EXPECT_GT(Renderer().LastFrame().particles, 0);
+    const Rgb centre = At(kWidth / 2, kHeight / 2), edge = At(5, 5);
+    EXPECT_GT(centre.r, 100);  // yellow smoke
+    EXPECT_GT(edge.b, 200);    // blue sky
+    EXPECT_LT(edge.r, 30);
+}
+
+}  // namespace
