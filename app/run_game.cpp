@@ -229,6 +229,13 @@ int RunGame(const Options& options) {
         }
         glRenderer = &world.CreateSystem<engine::GlRenderer>(*window);
         renderer = glRenderer;
+        // The screen stays on while the game asks for it (driving with no key pressed).
+        platform.SetScreenSaverControl([](bool keepAwake) {
+            if (keepAwake)
+                SDL_DisableScreenSaver();
+            else
+                SDL_EnableScreenSaver();
+        });
     }
     renderer->Overlays().Add(fps);
     if (options.stats) renderer->SetWaitForGpu(true);  // so the rendering times hold the GPU's work
