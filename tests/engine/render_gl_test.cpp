@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -219,6 +220,43 @@ TEST_F(RenderGlTest, TwoRenderersSharingAMaterialBothShowItsNewColour) {
         EXPECT_GT(p.g, 200);
     }
     EXPECT_EQ(Renderer().LastFrame().objectsDrawn, 2);
+}
+
+// 40 lit, turned boxes on shadowed ground: one material for all (one instanced draw in each
+// pass) gives the same picture as a material each (one draw per box).
+TEST_F(RenderGlTest, ManyBoxesSharingAMeshAndMaterialDrawAsOneBatchLikeSingleOnes) {
+    engine::Camera& camera = MakeCamera({0, 6, -10}, {25, 0, 0});
+    auto& sun = World().CreateObject("Sun");
+    sun.SetLocalEulerAngles({60, 30, 0});
+    sun.AddComponent<engine::DirectionalLight>();
+    World().CreateObject("Ground").AddComponent<engine::MeshRenderer>(engine::primitives::Plane(60, 60),
+                                                                      engine::Material::Create({0.8f, 0.8f, 0.8f, 1}));
+    const Color orange{0.9f, 0.5f, 0.1f, 1};
+    auto shared = engine::Material::Create(orange);
+    std::vector<engine::MeshRenderer*> boxes;
+    for (int i = 0; i < 40; ++i) {
+        engine::MeshRenderer& r = Box({static_cast<float>(i % 8) * 1.5f - 5.25f, 0.5f, static_cast<float>(i / 8) * 1.5f}, shared,
+                                      {0.6f, 0.6f + 0.02f * static_cast<float>(i), 0.6f});
+        r.Object().SetLocalEulerAngles({0, static_cast<float>(i * 23 % 90), 0});
+        boxes.push_back(&r);
+    }
+    Renderer().SetQuality(1);
+    Frame();
+    const engine::ImageData batched = pixels_;
+    EXPECT_EQ(Renderer().LastFrame().drawCalls, 4);  // ground and boxes, in the camera's pass and the sun's
+    for (engine::MeshRenderer* r : boxes) {
+        int x = 0, y = 0;
+        ScreenOf(camera, r->Object().Position() + Vec3{0, 0.3f, 0}, x, y);
+        const Rgb p = At(x, y);
+        EXPECT_GT(p.r, p.b + 40) << x << "," << y;  // orange, not the grey ground
+    }
+    for (engine::MeshRenderer* r : boxes) r->material = engine::Material::Create(orange);
+    Frame();
+    EXPECT_EQ(Renderer().LastFrame().drawCalls, 82);
+    ASSERT_EQ(pixels_.rgba.size(), batched.rgba.size());
+    int differing = 0;
+    for (size_t i = 0; i < batched.rgba.size(); ++i) differing += std::abs(pixels_.rgba[i] - batched.rgba[i]) > 1 ? 1 : 0;
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(RenderGlTest, SwappingOrRepaintingATextureShowsOnTheNextFrame) {

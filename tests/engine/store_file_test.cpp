@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "support/temp_dir.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/set_aside.h"
 
@@ -33,22 +34,7 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "busline-store-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using TempFolder = test::TempDir;
 
 // A second, plain SQLite connection: how the tests tamper with a store behind its back.
 class RawDatabase {

@@ -14,28 +14,14 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using engine::KeyValueStore;
 namespace fs = std::filesystem;
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "busline-store-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using TempFolder = test::TempDir;
 
 class KeyValueStoreTest : public ::testing::Test {
 protected:

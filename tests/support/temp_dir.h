@@ -2,6 +2,7 @@
 // A fresh folder under the system's temp folder, removed with everything in it at the end.
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace test {
@@ -10,7 +11,8 @@ class TempDir {
 public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "busline-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder under " + pattern);
+        path_ = pattern;
     }
     ~TempDir() {
         std::error_code ec;
