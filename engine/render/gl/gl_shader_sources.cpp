@@ -97,8 +97,8 @@ vec3 Shade(vec3 albedo, vec3 world, vec3 n, float specular, float shininess) {
     // Sky light from above, a little bounce from the ground below.
     vec3 ambient = uAmbient.rgb * (0.8 + 0.2 * n.y);
     vec3 h = normalize(l + v);
-    float spec = ndl > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specular : 0.0;
-    vec3 lit = albedo * (ambient + uSunColor.rgb * ndl * shadow) + uSunColor.rgb * spec * shadow;
+    float highlight = ndl > 0.0 ? pow(max(dot(n, h), 0.0), shininess) * specular : 0.0;
+    vec3 lit = albedo * (ambient + uSunColor.rgb * ndl * shadow) + uSunColor.rgb * highlight * shadow;
     return mix(lit, uFogColor.rgb, FogAmount(eyeDistance));
 }
 )";
