@@ -1,6 +1,6 @@
 // A 1280×720 frame of the OpenGL renderer on Mesa's software rasteriser (SDL's offscreen
 // driver, no vsync): 2,000 drawn objects (4 meshes × 8 materials) on a ground plane under a
-// shadow-casting sun and a sky, plus 200 overlay quads standing in for the UI's widgets. One
+// shadow-casting sun and a sky, plus 200 canvas widgets (images, labels, buttons). One
 // benchmark per quality level; each iteration is one frame, timed from the start of drawing
 // until the GPU has finished and the picture is presented. Counters: the median and 95th
 // percentile frame (ms), objects drawn and draw calls.
@@ -23,27 +23,43 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/procedural_textures.h"
 #include "engine/render/render_settings.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_factory.h"
 
 namespace {
 
 constexpr int kObjects = 2000;
-constexpr int kOverlayQuads = 200;
+constexpr int kWidgets = 200;
 
-// 200 widget-sized quads in a grid; every fourth one textured.
-class WidgetStandIns final : public engine::Overlay2D {
-public:
-    std::shared_ptr<engine::Texture> texture = engine::Texture::Create(engine::textures::SoftDotImage(32));
-    void BuildOverlay(engine::DrawList2D& list, int w, int h) override {
-        for (int i = 0; i < kOverlayQuads; ++i) {
-            const float x = static_cast<float>((i % 20) * w / 20), y = static_cast<float>((i / 20) * h / 10);
-            const float qw = static_cast<float>(w) / 24.0f, qh = static_cast<float>(h) / 14.0f;
-            const auto shade = static_cast<uint8_t>(60 + i % 150);
-            const engine::Vertex2D q[4] = {{x, y, 0, 0, shade, 80, 200, 160}, {x + qw, y, 1, 0, shade, 80, 200, 160},
-                                           {x + qw, y + qh, 1, 1, shade, 80, 200, 160}, {x, y + qh, 0, 1, shade, 80, 200, 160}};
-            list.AddQuad(q, i % 4 == 0 ? texture : nullptr);
+// 200 canvas widgets in a 20 × 10 grid: plates with a label on every second one, a button on
+// every fifth, a textured image on every fourth, as a busy menu screen has.
+void BuildWidgets(engine::World& world) {
+    engine::Canvas& canvas = engine::CreateCanvas(world, "Canvas");
+    auto dot = engine::Texture::Create(engine::textures::SoftDotImage(32));
+    for (int i = 0; i < kWidgets; ++i) {
+        engine::RectTransform& rect = engine::CreateUiObject(world, "Widget", canvas.Object());
+        rect.SetAnchors({0, 1}, {0, 1});
+        rect.pivot = {0, 1};
+        rect.anchoredPosition = {static_cast<float>(i % 20) * 96.0f, -static_cast<float>(i / 20) * 108.0f};
+        rect.sizeDelta = {80, 70};
+        auto& image = rect.Object().AddComponent<engine::Image>();
+        image.color = {0.25f + 0.003f * static_cast<float>(i), 0.3f, 0.8f, 0.62f};
+        if (i % 4 == 0) image.texture = dot;
+        if (i % 5 == 0) rect.Object().AddComponent<engine::Button>().SetTargetGraphic(&image);
+        if (i % 2 == 0) {
+            engine::RectTransform& labelRect = engine::CreateUiObject(world, "Label", rect.Object());
+            labelRect.StretchToParent();
+            auto& label = labelRect.Object().AddComponent<engine::Text>();
+            label.text = std::to_string(i * 25);
+            label.fontSize = 30;
+            label.alignment = engine::TextAnchor::MiddleCenter;
         }
     }
-};
+}
 
 void BuildScene(engine::World& world) {
     auto& look = world.CreateObject("Look").AddComponent<engine::RenderSettings>();
@@ -89,14 +105,13 @@ void BM_RenderFrame(benchmark::State& state) {
         state.SkipWithError(("no OpenGL window: " + error).c_str());
         return;
     }
-    WidgetStandIns widgets;
     {
         engine::World world;
         auto& renderer = world.CreateSystem<engine::GlRenderer>(*window);
         renderer.SetQuality(static_cast<int>(state.range(0)));
         renderer.SetWaitForGpu(true);
-        renderer.Overlays().Add(widgets);
         BuildScene(world);
+        BuildWidgets(world);
         for (int i = 0; i < 5; ++i) world.Step(1.0 / 60.0);  // uploads and shader builds
         std::vector<double> frames;
         for (auto _ : state) {
@@ -112,7 +127,6 @@ void BM_RenderFrame(benchmark::State& state) {
         state.counters["shadow_casters"] = renderer.LastFrame().shadowCasters;
         state.counters["triangles"] = static_cast<double>(renderer.LastFrame().triangles);
         state.counters["scene_px"] = renderer.LastSceneTargetWidth() * renderer.LastSceneTargetHeight();
-        renderer.Overlays().Remove(widgets);
     }
 }
 BENCHMARK(BM_RenderFrame)->ArgName("quality")->Arg(0)->Arg(1)->Arg(2)->Iterations(150)->UseManualTime()->Unit(benchmark::kMillisecond);
