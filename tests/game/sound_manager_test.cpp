@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/audio/audio.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/world.h"
+#include "engine/store/key_value_store.h"
+#include "game/sound/sound_manager.h"
+#include "support/audio_clips.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The sound service on its object, with its music and beep sources, over a real store and a
+// null audio output.
+class SoundManagerTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    std::optional<engine::KeyValueStore> store;
+    engine::Audio audio;
+    std::unique_ptr<engine::World> world;
+    SoundManager* sound = nullptr;
+
+    void SetUp() override { audio.OpenNullOutput(); }
+
+    SoundManager& Start(std::optional<int> storedStatus = std::nullopt) {
+        world.reset();
+        store.emplace(dir.Path() / "store.sqlite");
+        if (storedStatus) store->SetInt("GameSound", *storedStatus);
+        world = std::make_unique<engine::World>();
+        world->ProvideService(&*store);
+        world->ProvideService(&audio);
+        world->RegisterScene("Menu", [](engine::World& w) { Build(w); });
+        world->LoadSceneNow("Menu");
+        world->Step(1.0 / 60.0);
+        sound = SoundManager::Instance();
+        return *sound;
+    }
+
+    static void Build(engine::World& w) {
+        auto& o = w.CreateObject("SoundManager");
+        o.AddComponent<engine::AudioSource>();  // plays the effects
+        auto& manager = o.AddComponent<SoundManager>();
+        auto& music = w.CreateObject("Music", &o).AddComponent<engine::AudioSource>();
+        music.SetClip(test::ConstantClip(0.1f, 48000));
+        music.SetLoop(true);
+        music.SetPlayOnAwake(true);
+        auto& beep = w.CreateObject("Beep", &o).AddComponent<engine::AudioSource>();
+        beep.SetClip(test::ConstantClip(0.1f, 4800));
+        manager.backgroundLoop = engine::RefTo(&music);
+        manager.BeepSound = engine::RefTo(&beep);
+        manager.buttonClick = test::ConstantClip(0.2f, 2400);
+        manager.DoorClip = test::ConstantClip(0.2f, 9600);
+    }
+    size_t Voices() { return audio.Mixer().PlayingCount(); }
+};
+
+TEST_F(SoundManagerTest, StoredSettingDecidesTheStartingVolume) {
+    const struct {
+        std::optional<int> stored;
+        bool on;
+        float volume;
+    } cases[] = {{std::nullopt, true, 1.0f}, {1, true, 1.0f}, {0, false, 0.0f}, {2, false, 0.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? *c.stored : -1);
+        SoundManager& s = Start(c.stored);
+        EXPECT_EQ(s.IsSoundOn, c.on);
+        EXPECT_FLOAT_EQ(audio.Volume(), c.volume);
+    }
+}
+
+TEST_F(SoundManagerTest, SoundOffStaysOffThroughPauseAndResume) {
+    SoundManager& s = Start();
+    s.UpdateSoundStatus(0);
+    EXPECT_EQ(store->GetInt("GameSound", -1), 0);
+    EXPECT_FALSE(s.IsSoundOn);
+    EXPECT_FLOAT_EQ(audio.Volume(), 0.0f);
+    s.StopSound();
+    s.ResumeSound();
+    EXPECT_FLOAT_EQ(audio.Volume(), 0.0f);
+    EXPECT_TRUE(s.backgroundLoop->IsPlaying());  // the music is never stopped, only silent
+}
+
+TEST_F(SoundManagerTest, SoundOnIsSilencedByStopAndRestoredByResume) {
+    SoundManager& s = Start(0);
+    s.UpdateSoundStatus(1);
+    EXPECT_FLOAT_EQ(audio.Volume(), 1.0f);
+    s.StopSound();
+    EXPECT_FLOAT_EQ(audio.Volume(), 0.0f);
+    s.ResumeSound();
+    EXPECT_FLOAT_EQ(audio.Volume(), 1.0f);
+    // Kept for the next run.
+    engine::KeyValueStore reread(dir.Path() / "store.sqlite");
+    EXPECT_EQ(reread.GetInt("GameSound", -1), 1);
+}
+
+TEST_F(SoundManagerTest, ClicksOverlapAndUnassignedClipsAreSilent) {
+    SoundManager& s = Start();
+    const size_t music = Voices();
+    s.PlayButtonClickSound();
+    s.PlayButtonClickSound();
+    EXPECT_EQ(Voices(), music + 2);
+    s.PlayCPPickSound();  // no clip assigned
+    s.PlayCoinsPickSound();
+    s.PlaySuccess();
+    s.PlayFailure();
+    EXPECT_EQ(Voices(), music + 2);
+    s.PlayDoorSound();
+    EXPECT_EQ(Voices(), music + 3);
+}
+
+TEST_F(SoundManagerTest, ReverseBeepStartsAndStopsAsAWhole) {
+    SoundManager& s = Start();
+    s.PlayReverseBeep();
+    EXPECT_TRUE(s.BeepSound->IsPlaying());
+    s.StopReverseBeep();
+    EXPECT_FALSE(s.BeepSound->IsPlaying());
+}
+
+TEST_F(SoundManagerTest, ASecondCopyRemovesItselfAndTheFirstKeepsItsState) {
+    SoundManager& first = Start();
+    first.UpdateSoundStatus(0);
+    world->LoadScene("Menu");  // the menu entered again carries its own copy
+    world->Step(1.0 / 60.0);
+    world->Step(1.0 / 60.0);
+    EXPECT_EQ(SoundManager::Instance(), &first);
+    EXPECT_FALSE(first.IsSoundOn);
+    EXPECT_FLOAT_EQ(audio.Volume(), 0.0f);
+    size_t services = 0;
+    for (const auto& o : world->Objects()) services += o->GetComponent<SoundManager>() != nullptr;
+    EXPECT_EQ(services, 1u);
+}
+
+}  // namespace
