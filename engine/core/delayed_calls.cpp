@@ -7,12 +7,6 @@
 #include "engine/core/time.h"
 
 namespace engine {
-namespace {
-// Waits are given in float seconds and frame times are summed: a microsecond of slack keeps
-// a wait of 0.1 s from slipping a frame on rounding alone.
-constexpr double kTimeEpsilon = 1e-6;
-}
-
 void DelayedCalls::Schedule(Component& owner, std::string_view method, float delay, float repeat) {
     if (owner.IsDestroyed()) return;
     if (!owner.HasMethod(method)) {
@@ -54,7 +48,7 @@ void DelayedCalls::RunDue() {
     const double now = time_.scaledSeconds;
     std::vector<size_t> due;
     for (size_t i = 0; i < calls_.size(); ++i)
-        if (!calls_[i].cancelled && calls_[i].due <= now + kTimeEpsilon) due.push_back(i);
+        if (!calls_[i].cancelled && calls_[i].due <= now + kWaitSlackSeconds) due.push_back(i);
     std::sort(due.begin(), due.end(), [this](size_t a, size_t b) {
         const Call &x = calls_[a], &y = calls_[b];
         return x.due != y.due ? x.due < y.due : x.sequence < y.sequence;

@@ -11,9 +11,6 @@
 namespace engine {
 namespace {
 RoutineTask* g_current = nullptr;
-// Waits are given in float seconds and frame times are summed: a microsecond of slack keeps
-// a wait of 0.1 s from slipping a frame on rounding alone.
-constexpr double kTimeEpsilon = 1e-6;
 
 RoutineTask* CurrentOrLog(const char* awaitable) {
     RoutineTask* task = RoutineScheduler::Current();
@@ -130,8 +127,8 @@ bool RoutineScheduler::IsDue(const RoutineTask& task) const {
     const Time& time = world_.GetTime();
     if (time.frame <= task.suspendedInFrame) return false;
     switch (task.wait) {
-        case WaitKind::ScaledSeconds: return time.scaledSeconds + kTimeEpsilon >= task.wakeAt;
-        case WaitKind::RealSeconds: return time.realSeconds + kTimeEpsilon >= task.wakeAt;
+        case WaitKind::ScaledSeconds: return time.scaledSeconds + kWaitSlackSeconds >= task.wakeAt;
+        case WaitKind::RealSeconds: return time.realSeconds + kWaitSlackSeconds >= task.wakeAt;
         case WaitKind::Until: return task.until && task.until();
         case WaitKind::NextFrame: return true;
         case WaitKind::None: return false;

@@ -5,6 +5,10 @@
 
 namespace engine {
 
+// Waits are given in float seconds and frame times are summed: a microsecond of slack keeps a
+// wait of 0.1 s from slipping a frame on rounding alone.
+inline constexpr double kWaitSlackSeconds = 1e-6;
+
 struct Time {
     double scaledSeconds = 0.0;     // game time since the world started, follows the time scale
     double realSeconds = 0.0;       // unscaled time since the world started

@@ -86,12 +86,6 @@ btTransform BodyFrame(const RigidBody& b) {
     return ToBullet(o.Position() + o.Rotation().Rotate(Scale(o.LossyScale(), b.CenterOfMass())), o.Rotation());
 }
 
-RigidBody* NearestBody(const Collider& c) {
-    for (GameObject* o = &c.Object(); o; o = o->Parent())
-        if (auto* b = o->GetComponent<RigidBody>(); b && b->IsActiveAndEnabled()) return b;
-    return nullptr;
-}
-
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(World& world) : world_(world), bullet_(std::make_unique<Bullets>(*this)) {
@@ -210,7 +204,7 @@ void PhysicsWorld::Rebuild() {
     }
 
     for (auto* c : colliders_) {
-        RigidBody* body = NearestBody(*c);
+        RigidBody* body = c->AttachedBody();
         if (body && body->physics_ != this) body = nullptr;
         std::unique_ptr<btCollisionShape> shape = c->CreateShape(c->Object().LossyScale());
         if (!shape) {
@@ -370,7 +364,7 @@ void PhysicsWorld::ReportOverlaps() {
 
 void PhysicsWorld::Deliver(Collider& receiver, Collider& other, int kind) {
     GameObject* targets[2] = {&receiver.Object(), nullptr};
-    if (RigidBody* body = NearestBody(receiver); body && &body->Object() != targets[0]) targets[1] = &body->Object();
+    if (RigidBody* body = receiver.AttachedBody(); body && &body->Object() != targets[0]) targets[1] = &body->Object();
     for (GameObject* target : targets) {
         if (!target) continue;
         auto components = target->Components();

@@ -5,11 +5,10 @@
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/singleton.h"
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
 #include "game/state/game_utils.h"
-
-engine::Ref<SoundManager> SoundManager::_instance;
 
 SoundManager::SoundManager() {
     Expose("PlayButtonClickSound", &SoundManager::PlayButtonClickSound);
@@ -19,26 +18,10 @@ SoundManager::SoundManager() {
     Expose("StopReverseBeep", &SoundManager::StopReverseBeep);
 }
 
-SoundManager* SoundManager::Instance() {
-    if (auto* registered = _instance.Get()) return registered;
-    engine::World* world = engine::World::Active();
-    if (!world) return nullptr;
-    SoundManager* found = world->FindComponent<SoundManager>();
-    if (found) {
-        _instance = engine::RefTo(found);
-        world->DontDestroyOnLoad(found->Object());
-    }
-    return found;
-}
+SoundManager* SoundManager::Instance() { return engine::SurvivingSingleton<SoundManager>::Instance(); }
 
-void SoundManager::OnCreated() {
-    if (!_instance) {
-        _instance = engine::RefTo(this);
-        GetWorld().DontDestroyOnLoad(Object());
-    } else if (!_instance.Is(this)) {
-        Object().Destroy();  // a later scene's copy: the first service keeps its state
-    }
-}
+// A later scene's copy destroys itself: the first service keeps its state.
+void SoundManager::OnCreated() { engine::SurvivingSingleton<SoundManager>::Claim(*this); }
 
 void SoundManager::OnStarted() { CheckSoundStatus(); }
 

@@ -54,6 +54,4 @@ private:
     void PlayOnce(const engine::ClipPtr& clip);
     void SetGlobalVolume(float volume);
     engine::KeyValueStore* Store() const;
-
-    static engine::Ref<SoundManager> _instance;
 };

@@ -4,34 +4,17 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/singleton.h"
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "engine/store/key_value_store.h"
 #include "game/state/data_provider.h"
 #include "game/state/game_utils.h"
 
-engine::Ref<GameManager> GameManager::_instance;
+GameManager* GameManager::Instance() { return engine::SurvivingSingleton<GameManager>::Instance(); }
 
-GameManager* GameManager::Instance() {
-    if (auto* registered = _instance.Get()) return registered;
-    engine::World* world = engine::World::Active();
-    if (!world) return nullptr;
-    GameManager* found = world->FindComponent<GameManager>();
-    if (found) {
-        _instance = engine::RefTo(found);
-        world->DontDestroyOnLoad(found->Object());
-    }
-    return found;
-}
-
-void GameManager::OnCreated() {
-    if (!_instance) {
-        _instance = engine::RefTo(this);
-        GetWorld().DontDestroyOnLoad(Object());
-    } else if (!_instance.Is(this)) {
-        Object().Destroy();  // a later scene's copy: the first game manager stays
-    }
-}
+// A later scene's copy destroys itself: the first game manager stays.
+void GameManager::OnCreated() { engine::SurvivingSingleton<GameManager>::Claim(*this); }
 
 void GameManager::OnStarted() {
     IsGameEnded = false;

@@ -96,6 +96,4 @@ private:
     void WriteInt(const std::string& key, int32_t value, bool save);
     void OpenLink(const std::string& url) const;
     engine::Platform* GetPlatform() const;
-
-    static engine::Ref<GameManager> _instance;
 };
