@@ -289,8 +289,20 @@ void World::RunPhysicsSteps() {
 
 void World::Step(double realDeltaSeconds) {
     if (!(realDeltaSeconds > 0.0)) realDeltaSeconds = 0.0;
-    inFrame_ = true;
+    const std::vector<System*> systems = systems_;  // a system may add or remove one while it begins
+    for (auto* s : systems) s->BeginFrame(*this, realDeltaSeconds);
+    SafePoint();
     ++time_.frame;
+    if (scenesSuspended_) {
+        time_.realDeltaSeconds = 0.0f;
+        time_.deltaSeconds = 0.0f;
+        inFrame_ = true;
+        for (auto* s : systems_) s->Render(*this);
+        inFrame_ = false;
+        PerformPendingSceneLoad();
+        return;
+    }
+    inFrame_ = true;
     const double scaled = realDeltaSeconds * static_cast<double>(time_.timeScale);
     time_.realDeltaSeconds = static_cast<float>(realDeltaSeconds);
     time_.realSeconds += realDeltaSeconds;
@@ -312,12 +324,14 @@ void World::Step(double realDeltaSeconds) {
     SafePoint();
     for (auto* s : systems_) s->Render(*this);
     inFrame_ = false;
+    PerformPendingSceneLoad();
+}
 
-    if (!pendingScene_.empty()) {
-        std::string name = std::move(pendingScene_);
-        pendingScene_.clear();
-        PerformSceneLoad(name);
-    }
+void World::PerformPendingSceneLoad() {
+    if (pendingScene_.empty()) return;
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    PerformSceneLoad(name);
 }
 
 void World::SetTimeScale(float scale) { time_.timeScale = scale > 0.0f ? scale : 0.0f; }

@@ -2,6 +2,8 @@
 // The world: every scene object, the scenes, the two clocks and the frame loop.
 //
 // One frame (Step):
+//   0. each System's BeginFrame (outside every phase: game callbacks may run from here); while
+//      the scenes are suspended the frame then goes straight to step 8
 //   1. the clocks advance (scaled time by real time × time scale)
 //   2. start pass: OnStarted of components enabled since the last pass
 //   3. physics steps due this frame, fixed step in scaled time (none at time scale 0), at most
@@ -39,6 +41,9 @@ namespace engine {
 class System {
 public:
     virtual ~System() = default;
+    // Called first in every frame with its real duration, also while the scenes are suspended
+    // (an ad service delivers its events from here). Not inside any frame phase.
+    virtual void BeginFrame(World&, double /*realDeltaSeconds*/) {}
     // One fixed physics step of `seconds` scaled time; contacts are reported from here.
     virtual void PhysicsStep(World&, float /*seconds*/) {}
     // Draws the frame.
@@ -92,6 +97,11 @@ public:
     void SetTimeScale(float scale);
     void SetFixedStep(double seconds);
     void SetMaxPhysicsStepsPerFrame(int steps) { maxPhysicsSteps_ = steps < 1 ? 1 : steps; }
+    // While suspended (the app is covered, as by a full-screen ad), frames advance neither clock
+    // and run no component callbacks, timed sequences or delayed calls; systems still begin the
+    // frame and render it.
+    void SetScenesSuspended(bool suspended) { scenesSuspended_ = suspended; }
+    bool ScenesSuspended() const { return scenesSuspended_; }
 
     Random& GetRandom() { return random_; }
     RoutineScheduler& Routines() { return routines_; }
@@ -159,6 +169,7 @@ private:
     void FinishComponent(Component& c);
     void CompactLive();
     void PerformSceneLoad(const std::string& name);
+    void PerformPendingSceneLoad();
     void RunPhysicsSteps();
 
     std::vector<std::shared_ptr<GameObject>> objects_;
@@ -187,6 +198,7 @@ private:
     bool inFrame_ = false;
     bool building_ = false;
     bool shuttingDown_ = false;
+    bool scenesSuspended_ = false;
     World* previousActive_ = nullptr;
 };
 
