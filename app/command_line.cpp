@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "packages/mobileads/network_settings.h"
+
 namespace app {
 namespace {
 
@@ -25,7 +27,7 @@ std::string HelpText() {
            "\n"
            "  --help               show this text and exit\n"
            "  --headless           run without window or sound; frames of 1/60 s, as fast as possible\n"
-           "  --seconds N          run N seconds of game time, then quit cleanly (saves)\n"
+           "  --seconds N          run N seconds of frames, then quit cleanly (saves)\n"
            "  --data-dir DIR       keep the saved game in DIR (default $XDG_DATA_HOME/busline)\n"
            "  --print-store        print every saved key as key=value, sorted, and exit\n"
            "  --set KEY=VALUE      override a setting of assets/config/settings.json (repeatable)\n"
@@ -35,6 +37,8 @@ std::string HelpText() {
            "  --screenshot FILE    with --seconds N: write the window's last frame to FILE (PNG)\n"
            "  --stats              at exit, print frames drawn and the median, 95th and 99th\n"
            "                       percentile frame times (simulation and rendering), ms\n"
+           "  --ads PROFILE        the simulated ad network: 'off' (no ads at all) or pairs like\n"
+           "                       fill=0.7,latency=1.5 (also showfail, length, watched)\n"
            "\n"
            "In the window: F11 toggles full screen, F3 the frame-rate counter.\n";
 }
@@ -114,6 +118,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.screenshot = *v;
         } else if (arg == "--stats") {
             o.stats = true;
+        } else if (arg == "--ads") {
+            const std::string* v = value("a network profile such as 'off' or 'fill=0.7'");
+            if (!v) return result;
+            mobileads::NetworkSettings check;
+            if (std::string error = mobileads::ApplyNetworkProfile(*v, check); !error.empty()) {
+                result.error = "--ads: " + error;
+                return result;
+            }
+            o.ads = *v;
         } else {
             result.error = "unknown option '" + arg + "' (see busline --help)";
             return result;

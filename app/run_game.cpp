@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/ad_network.h"
 #include "app/data_folder.h"
 #include "app/window_events.h"
 #include "engine/audio/audio.h"
@@ -27,6 +28,7 @@
 #include "engine/render/null_renderer.h"
 #include "engine/render/png_file.h"
 #include "engine/store/key_value_store.h"
+#include "packages/mobileads/mobile_ads.h"
 #include "scenes/game_scenes.h"
 
 namespace app {
@@ -122,8 +124,9 @@ struct GameLoop {
         const bool pace = window && !window->WaitsForDisplay();
         const auto frameBudget = std::chrono::duration<double>(1.0 / (window ? window->RefreshRateHz() : 60));
         auto last = Clock::now();
+        double elapsed = 0.0;  // frame time of the run, also while a full-screen ad covers the game
         while (!platform.QuitRequested() && !g_stopSignal) {
-            if (options.seconds && world.GetTime().realSeconds + 1e-9 >= *options.seconds) break;
+            if (options.seconds && elapsed + 1e-9 >= *options.seconds) break;
             double dt = kHeadlessFrameSeconds;
             if (window) {
                 if (pace) std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameBudget));
@@ -132,7 +135,8 @@ struct GameLoop {
                 fps.RecordFrame(std::chrono::duration<double>(now - last).count());
                 last = now;
             }
-            const bool lastFrame = options.seconds && world.GetTime().realSeconds + dt + 1e-9 >= *options.seconds;
+            const bool lastFrame = options.seconds && elapsed + dt + 1e-9 >= *options.seconds;
+            elapsed += dt;
 
             input.BeginFrame();
             if (window) {
@@ -201,6 +205,7 @@ int RunGame(const Options& options) {
     world.CreateSystem<engine::PhysicsWorld>();
     engine::InputState input;  // filled by the window's events; empty when headless
     world.CreateSystem<engine::NullAudioClock>(audio);  // sound time passes without a device too
+    world.CreateSystem<mobileads::MobileAds>(AdNetworkFor(options, settings));
     world.ProvideService(&audio);
     world.ProvideService(&store);
     world.ProvideService(&platform);

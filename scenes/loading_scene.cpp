@@ -4,6 +4,8 @@
 #include "engine/core/world.h"
 #include "engine/platform/platform.h"
 #include "game/sound/game_clips.h"
+#include "scenes/ads_service_object.h"
+#include "scenes/temporary_ads_exercise.h"
 #include "game/sound/sound_manager.h"
 #include "game/state/game_manager.h"
 
@@ -44,6 +46,8 @@ void BuildLoadingScene(engine::World& world) {
         manager.MoreGamesLink = platform->Setting("MoreGamesLink", "");
     }
     BuildSoundManager(world);
+    BuildAdsService(world);
+    world.CreateObject("TemporaryAdsExercise").AddComponent<TemporaryAdsExercise>();
 }
 
 }  // namespace scenes

@@ -41,6 +41,9 @@ TEST_F(BuslineTest, BadCommandLinesSayWhatIsWrongAndExitWithTwo) {
         {{"--set", "=v"}, "KEY=VALUE"},
         {{"--data-dir"}, "--data-dir needs"},
         {{"--seed", "x"}, "--seed needs"},
+        {{"--ads"}, "--ads needs"},
+        {{"--ads", "fill=2"}, "fill"},
+        {{"--ads", "speed=1"}, "speed"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
