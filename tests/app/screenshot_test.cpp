@@ -52,6 +52,22 @@ protected:
         all.insert(all.end(), args.begin(), args.end());
         return test::RunProgram(BUSLINE_EXE, all, dir.Path());
     }
+    // A windowed run on the offscreen driver, or under xvfb-run where that makes no GL context.
+    test::ProgramResult RunWindowed(const std::vector<std::string>& args) {
+        test::ProgramResult run;
+        {
+            ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
+            run = Run(args);
+        }
+        if (run.exitCode == 1 && run.err.find("cannot open the game window") != std::string::npos) {
+            std::cerr << "the offscreen driver made no OpenGL context here (" << run.err << "); trying xvfb-run\n";
+            std::vector<std::string> wrapped = {"-a", BUSLINE_EXE};
+            for (auto& a : DataArgs()) wrapped.push_back(a);
+            wrapped.insert(wrapped.end(), args.begin(), args.end());
+            run = test::RunProgram(kXvfbRun, wrapped, dir.Path());
+        }
+        return run;
+    }
 };
 
 // Distance of a pixel from the sky's gradient (between its horizon and top colours), in bytes.
@@ -67,19 +83,8 @@ float DistanceFromSky(const uint8_t* p) {
 
 TEST_F(WindowedGameTest, ShowcaseScreenshotShowsSkyAboveASceneOfManyColours) {
     const auto png = dir.Path() / "out.png";
-    const std::vector<std::string> args = {"--scene", "showcase", "--seconds", "2", "--screenshot", png.string()};
-    test::ProgramResult run;
-    {
-        ScopedEnv offscreen("SDL_VIDEODRIVER", "offscreen");
-        run = Run(args);
-    }
-    if (run.exitCode == 1 && run.err.find("cannot open the game window") != std::string::npos) {
-        std::cerr << "the offscreen driver made no OpenGL context here (" << run.err << "); trying xvfb-run\n";
-        std::vector<std::string> wrapped = {"-a", BUSLINE_EXE};
-        for (auto& a : DataArgs()) wrapped.push_back(a);
-        wrapped.insert(wrapped.end(), args.begin(), args.end());
-        run = test::RunProgram(kXvfbRun, wrapped, dir.Path());
-    }
+    const test::ProgramResult run =
+        RunWindowed({"--scene", "showcase", "--seconds", "2", "--screenshot", png.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     std::string error;
@@ -102,6 +107,29 @@ TEST_F(WindowedGameTest, ShowcaseScreenshotShowsSkyAboveASceneOfManyColours) {
     for (int y = 310; y < 410; y += 10)
         for (int x = 540; x < 740; x += 10) ground += DistanceFromSky(pixel(x, y)) > 60.0f;
     EXPECT_GT(ground, 180) << "of 200 samples in the middle";
+}
+
+// The first scene shows an interstitial ten seconds in (its banners at 3 s, then a 6 s pause and
+// the second of the ad-may-appear panel); 1.5 s later the test ad covers the dimmed game.
+TEST_F(WindowedGameTest, AFullScreenAdDrawsItsCardOverTheDimmedGame) {
+    const auto png = dir.Path() / "ad.png";
+    const test::ProgramResult run =
+        RunWindowed({"--ads", "fill=1,latency=0.2,length=6", "--seconds", "11.5", "--screenshot", png.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_THAT(run.err, HasSubstr("ads: show interstitial"));
+    std::string error;
+    auto image = engine::ReadPng(png, &error);
+    ASSERT_TRUE(image.has_value()) << error;
+    ASSERT_EQ(image->width, 1280);
+    auto brightness = [&](int x, int y) {
+        const uint8_t* p = &image->rgba[(static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)) * 4];
+        return (p[0] + p[1] + p[2]) / 3;
+    };
+    int card = 0, backdrop = 0;
+    for (int x = 360; x < 920; x += 40) card += brightness(x, 180) > 200;  // the card's top margin
+    for (int x = 480; x < 1260; x += 40) backdrop += brightness(x, 650) < 40;  // under the card
+    EXPECT_GE(card, 13) << "of 14 samples on the card";
+    EXPECT_GE(backdrop, 19) << "of 20 samples of the dimmed game";
 }
 
 TEST_F(WindowedGameTest, WindowRulesOfTheCommandLine) {
