@@ -3,11 +3,14 @@
 // shadow-casting sun and a sky, plus 200 canvas widgets (images, labels, buttons). One
 // benchmark per quality level; each iteration is one frame, timed from the start of drawing
 // until the GPU has finished and the picture is presented. Counters: the median and 95th
-// percentile frame (ms), objects drawn and draw calls.
+// percentile frame (ms), objects drawn, draw calls, triangles (the camera's and the shadow
+// map's), and the median CPU time a frame takes on the main thread and on all threads together
+// (the rasteriser's included): steadier than the frame time on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +37,12 @@ namespace {
 
 constexpr int kObjects = 2000;
 constexpr int kWidgets = 200;
+
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // 200 canvas widgets in a 20 × 10 grid: plates with a label on every second one, a button on
 // every fifth, a textured image on every fourth, as a busy menu screen has.
@@ -113,9 +122,12 @@ void BM_RenderFrame(benchmark::State& state) {
         BuildScene(world);
         BuildWidgets(world);
         for (int i = 0; i < 5; ++i) world.Step(1.0 / 60.0);  // uploads and shader builds
-        std::vector<double> frames;
+        std::vector<double> frames, mainCpu, allCpu;
         for (auto _ : state) {
+            const double main0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), all0 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
             world.Step(1.0 / 60.0);
+            mainCpu.push_back(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - main0);
+            allCpu.push_back(CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all0);
             const double seconds = renderer.LastRenderSeconds() + renderer.LastPresentSeconds();
             frames.push_back(seconds);
             state.SetIterationTime(seconds);
@@ -126,6 +138,9 @@ void BM_RenderFrame(benchmark::State& state) {
         state.counters["draw_calls"] = renderer.LastFrame().drawCalls;
         state.counters["shadow_casters"] = renderer.LastFrame().shadowCasters;
         state.counters["triangles"] = static_cast<double>(renderer.LastFrame().triangles);
+        state.counters["shadow_triangles"] = static_cast<double>(renderer.LastFrame().shadowTriangles);
+        state.counters["main_cpu_ms"] = engine::FrameTimings::Percentile(mainCpu, 50) * 1e3;
+        state.counters["all_cpu_ms"] = engine::FrameTimings::Percentile(allCpu, 50) * 1e3;
         state.counters["scene_px"] = renderer.LastSceneTargetWidth() * renderer.LastSceneTargetHeight();
     }
 }

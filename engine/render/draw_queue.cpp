@@ -14,8 +14,9 @@ namespace {
 
 struct Candidate {
     const MeshRenderer* renderer;
-    InstanceData instance;
-    float distance;  // eye to the bounding sphere's centre, metres
+    const Mesh* mesh;    // the renderer's, or a coarser version of it
+    uint32_t instance;   // into the instance scratch list
+    float distance;      // eye to the bounding sphere's centre, metres
 };
 
 InstanceData MakeInstance(const Mat4& model, Vec3 scale) {
@@ -29,23 +30,26 @@ InstanceData MakeInstance(const Mat4& model, Vec3 scale) {
     return d;
 }
 
-bool SameBatch(const Candidate& a, const Candidate& b) {
-    return a.renderer->mesh == b.renderer->mesh && a.renderer->material == b.renderer->material &&
-           a.renderer->receiveShadows == b.renderer->receiveShadows;
+// Depth-only drawing needs no material: casters share a batch whenever they share a mesh.
+bool SameBatch(const Candidate& a, const Candidate& b, bool castersOnly) {
+    if (a.mesh != b.mesh) return false;
+    if (castersOnly) return true;
+    return a.renderer->material == b.renderer->material && a.renderer->receiveShadows == b.renderer->receiveShadows;
 }
 
-void Emit(std::vector<Candidate>& list, DrawQueue& out, std::vector<DrawBatch>& batches) {
+void Emit(const std::vector<Candidate>& list, const std::vector<InstanceData>& scratch, bool castersOnly, DrawQueue& out,
+          std::vector<DrawBatch>& batches) {
     for (size_t i = 0; i < list.size(); ++i) {
         const Candidate& c = list[i];
-        if (batches.empty() || i == 0 || !SameBatch(list[i - 1], c)) {
+        if (i == 0 || !SameBatch(list[i - 1], c, castersOnly)) {
             DrawBatch b;
-            b.mesh = c.renderer->mesh.get();
-            b.material = c.renderer->material.get();
+            b.mesh = c.mesh;
+            b.material = castersOnly ? nullptr : c.renderer->material.get();
             b.receiveShadows = c.renderer->receiveShadows;
             b.firstInstance = static_cast<uint32_t>(out.instances.size());
             batches.push_back(b);
         }
-        out.instances.push_back(c.instance);
+        out.instances.push_back(scratch[c.instance]);
         ++batches.back().instanceCount;
     }
 }
@@ -60,41 +64,79 @@ void DrawQueue::Clear() {
     culledObjects = 0;
 }
 
-void BuildDrawQueue(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, Vec3 eye, DrawQueueKind kind,
+DetailView DetailView::Perspective(float fovYDegrees, int viewportHeightPx, float maxErrorPixels) {
+    const float halfHeight = std::tan(std::clamp(fovYDegrees, 1.0f, 179.0f) * 0.5f * Quat::kDegToRad);
+    DetailView v;
+    v.pixelsPerMetreAtOneMetre = 0.5f * static_cast<float>(std::max(viewportHeightPx, 1)) / halfHeight;
+    v.maxErrorPixels = maxErrorPixels;
+    return v;
+}
+
+float DetailView::ToleranceMetres(float distance) const {
+    if (pixelsPerMetreAtOneMetre <= 0.0f || maxErrorPixels <= 0.0f) return 0.0f;
+    const float pixelsPerMetre = std::min(pixelsPerMetreAtOneMetre / std::max(distance, 1e-3f), mostPixelsPerMetre);
+    return maxErrorPixels / pixelsPerMetre;
+}
+
+void BuildDrawQueue(const std::vector<MeshRenderer*>& renderers, const DrawQueueView& view, DrawQueueKind kind,
                     DrawQueue& out) {
     out.Clear();
     static thread_local std::vector<Candidate> opaque, transparent;
+    static thread_local std::vector<InstanceData> scratch;
     opaque.clear();
     transparent.clear();
+    scratch.clear();
+    const bool castersOnly = kind == DrawQueueKind::ShadowCasters;
     for (const MeshRenderer* r : renderers) {
         if (r->IsDestroyed() || !r->mesh || !r->material || r->mesh->VertexCount() == 0) continue;
         const bool isTransparent = r->material->transparent;
-        if (kind == DrawQueueKind::ShadowCasters && (!r->castShadows || isTransparent)) continue;
+        if (castersOnly && (!r->castShadows || isTransparent)) continue;
         const GameObject& o = r->Object();
         const Vec3 position = o.Position(), scale = o.LossyScale();
         const Mat4 model = Mat4::Trs(position, o.Rotation(), scale);
         const MeshBounds& b = r->mesh->Bounds();
         const Vec3 centre = model.TransformPoint(b.center);
         const float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
-        if (!frustum.IntersectsSphere(centre, b.radius * maxScale)) {
+        const float radius = b.radius * maxScale;
+        const bool shadeable = !castersOnly || !view.receivers ||
+                               view.receivers->IntersectsSweptSphere(centre, radius, view.lightTravel);
+        const bool seen = shadeable && view.frustum.IntersectsSphere(centre, radius);
+        if (!seen) {
             ++out.culledObjects;
             continue;
         }
         ++out.visibleObjects;
-        (isTransparent ? transparent : opaque).push_back({r, MakeInstance(model, scale), Distance(centre, eye)});
+        const float distance = Distance(centre, view.eye);
+        const Mesh* mesh = r->mesh.get();
+        if (maxScale > 0.0f && !mesh->Lods().empty())
+            mesh = &mesh->ForError(view.detail.ToleranceMetres(distance - radius) / maxScale);
+        (isTransparent ? transparent : opaque).push_back({r, mesh, static_cast<uint32_t>(scratch.size()), distance});
+        scratch.push_back(MakeInstance(model, scale));
     }
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Candidate& a, const Candidate& b) {
-        const uint64_t ma = a.renderer->mesh->Id(), mb = b.renderer->mesh->Id();
+    std::stable_sort(opaque.begin(), opaque.end(), [castersOnly](const Candidate& a, const Candidate& b) {
+        const uint64_t ma = a.mesh->Id(), mb = b.mesh->Id();
         if (ma != mb) return ma < mb;
-        const uint64_t ta = a.renderer->material->Id(), tb = b.renderer->material->Id();
-        if (ta != tb) return ta < tb;
-        return a.renderer->receiveShadows < b.renderer->receiveShadows;
+        if (!castersOnly) {
+            const uint64_t ta = a.renderer->material->Id(), tb = b.renderer->material->Id();
+            if (ta != tb) return ta < tb;
+            const bool ra = a.renderer->receiveShadows, rb = b.renderer->receiveShadows;
+            if (ra != rb) return ra < rb;
+        }
+        return a.distance < b.distance;
     });
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Candidate& a, const Candidate& b) { return a.distance > b.distance; });
     out.instances.reserve(opaque.size() + transparent.size());
-    Emit(opaque, out, out.opaque);
-    Emit(transparent, out, out.transparent);
+    Emit(opaque, scratch, castersOnly, out, out.opaque);
+    Emit(transparent, scratch, castersOnly, out, out.transparent);
+}
+
+void BuildDrawQueue(const std::vector<MeshRenderer*>& renderers, const Frustum& frustum, Vec3 eye, DrawQueueKind kind,
+                    DrawQueue& out) {
+    DrawQueueView view;
+    view.frustum = frustum;
+    view.eye = eye;
+    BuildDrawQueue(renderers, view, kind, out);
 }
 
 }  // namespace engine

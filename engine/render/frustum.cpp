@@ -1,5 +1,6 @@
 #include "engine/render/frustum.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -27,6 +28,15 @@ Frustum Frustum::FromViewProjection(const Mat4& m) {
 bool Frustum::IntersectsSphere(Vec3 c, float radius) const {
     for (const Vec4& p : planes)
         if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -radius) return false;
+    return true;
+}
+
+bool Frustum::IntersectsSweptSphere(Vec3 c, float radius, Vec3 travel) const {
+    for (const Vec4& p : planes) {
+        const float start = p.x * c.x + p.y * c.y + p.z * c.z + p.w;
+        const float end = start + p.x * travel.x + p.y * travel.y + p.z * travel.z;
+        if (std::max(start, end) < -radius) return false;
+    }
     return true;
 }
 

@@ -53,8 +53,27 @@ bool Mesh::SetData(MeshData data) {
     }
     data_ = std::move(data);
     ++revision_;
+    lods_.clear();
     ComputeBounds();
     return true;
+}
+
+void Mesh::SetLods(std::vector<MeshLod> lods) {
+    lods_.clear();
+    for (MeshLod& lod : lods) {
+        if (!lod.mesh || lod.mesh.get() == this) continue;
+        if (!lods_.empty() && lod.errorMetres <= lods_.back().errorMetres) continue;
+        lods_.push_back(std::move(lod));
+    }
+}
+
+const Mesh& Mesh::ForError(float maxErrorMetres) const {
+    const Mesh* chosen = this;
+    for (const MeshLod& lod : lods_) {
+        if (lod.errorMetres > maxErrorMetres) break;
+        chosen = lod.mesh.get();
+    }
+    return *chosen;
 }
 
 void Mesh::ComputeBounds() {

@@ -2,7 +2,7 @@
 // Triangle meshes: vertex streams and a list of indices, three per triangle. Front faces wind
 // clockwise as seen from their front (left-handed world), so Cross(b − a, c − a) points out.
 // Meshes are shared by renderers through shared_ptr; a renderer uploads a mesh again when its
-// revision changes.
+// revision changes. A mesh may carry coarser versions of itself for when it is seen small.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,6 +27,15 @@ struct MeshBounds {
     float radius = 0.0f;
 };
 
+class Mesh;
+
+// A coarser version of a mesh: `errorMetres` is the most its surface strays from the shape the
+// full mesh stands for, at scale 1.
+struct MeshLod {
+    std::shared_ptr<Mesh> mesh;
+    float errorMetres = 0.0f;
+};
+
 class Mesh : public std::enable_shared_from_this<Mesh> {
 public:
     // A mesh from `data`; nullptr (and one log line) when the data is inconsistent. Cost O(n).
@@ -46,6 +55,13 @@ public:
     uint64_t Id() const { return id_; }          // unique for the run
     uint64_t Revision() const { return revision_; }  // grows with each SetData
 
+    // Coarser versions, finest first; entries without a mesh, or no coarser than the one
+    // before, are left out. SetData drops them (they no longer match).
+    void SetLods(std::vector<MeshLod> lods);
+    const std::vector<MeshLod>& Lods() const { return lods_; }
+    // The coarsest version that strays at most `maxErrorMetres`; this mesh when none does.
+    const Mesh& ForError(float maxErrorMetres) const;
+
 private:
     void ComputeBounds();
     MeshData data_;
@@ -53,6 +69,7 @@ private:
     std::string name_;
     uint64_t id_;
     uint64_t revision_ = 1;
+    std::vector<MeshLod> lods_;
 };
 
 }  // namespace engine

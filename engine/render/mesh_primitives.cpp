@@ -7,6 +7,12 @@ namespace engine::primitives {
 namespace {
 
 constexpr float kPi = 3.14159265358979323846f;
+// Each coarser version keeps this share of the slices (and stacks) of the one before, down to
+// four sides: the renderer picks one only where its error stays under a pixel or so, where the
+// whole shape spans a few pixels.
+constexpr float kLodStep = 0.7f;
+constexpr int kFewestSlices = 4;
+constexpr int kFewestStacks = 3;
 
 // Appends a quad a-b-c-d (clockwise seen from the front) with one normal.
 void AddFace(MeshData& d, Vec3 a, Vec3 b, Vec3 c, Vec3 e, Vec3 normal) {
@@ -52,8 +58,9 @@ std::shared_ptr<Mesh> Plane(float width, float depth, int segments) {
     return Mesh::Create(std::move(d), "Plane");
 }
 
-std::shared_ptr<Mesh> Sphere(float radius, int slices, int stacks) {
-    const int ns = std::max(3, slices), nt = std::max(2, stacks);
+namespace {
+
+MeshData SphereData(float radius, int ns, int nt) {
     MeshData d;
     for (int t = 0; t <= nt; ++t) {
         const float v = static_cast<float>(t) / static_cast<float>(nt);
@@ -75,11 +82,10 @@ std::shared_ptr<Mesh> Sphere(float radius, int slices, int stacks) {
             if (t != 0) d.indices.insert(d.indices.end(), {a, c, b});
             if (t + 1 != static_cast<uint32_t>(nt)) d.indices.insert(d.indices.end(), {a, e, c});
         }
-    return Mesh::Create(std::move(d), "Sphere");
+    return d;
 }
 
-std::shared_ptr<Mesh> Cylinder(float radius, float height, int slices) {
-    const int ns = std::max(3, slices);
+MeshData CylinderData(float radius, float height, int ns) {
     const float h = height * 0.5f;
     MeshData d;
     // Side: two rings with outward normals (the seam vertex repeats for the uvs).
@@ -117,7 +123,47 @@ std::shared_ptr<Mesh> Cylinder(float radius, float height, int slices) {
                 d.indices.insert(d.indices.end(), {centre, r1, r0});
         }
     }
-    return Mesh::Create(std::move(d), "Cylinder");
+    return d;
+}
+
+// How far a UV sphere's flat faces sink below the true sphere: at the middle of a face on the
+// equator, half a slice and half a stack away from its corners.
+float SphereError(float radius, int ns, int nt) {
+    return std::fabs(radius) * (1.0f - std::cos(kPi / static_cast<float>(ns)) * std::cos(0.5f * kPi / static_cast<float>(nt)));
+}
+
+// How far a polygon's sides sink below its circle.
+float CircleError(float radius, int ns) { return std::fabs(radius) * (1.0f - std::cos(kPi / static_cast<float>(ns))); }
+
+int Coarser(int count, int fewest) {
+    return std::max(fewest, static_cast<int>(std::lround(static_cast<float>(count) * kLodStep)));
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Sphere(float radius, int slices, int stacks) {
+    int ns = std::max(3, slices), nt = std::max(2, stacks);
+    std::shared_ptr<Mesh> mesh = Mesh::Create(SphereData(radius, ns, nt), "Sphere");
+    std::vector<MeshLod> lods;
+    for (;;) {
+        const int s = std::min(ns, Coarser(ns, kFewestSlices)), t = std::min(nt, Coarser(nt, kFewestStacks));
+        if (s == ns && t == nt) break;
+        lods.push_back({Mesh::Create(SphereData(radius, s, t), "Sphere"), SphereError(radius, s, t)});
+        ns = s;
+        nt = t;
+    }
+    mesh->SetLods(std::move(lods));
+    return mesh;
+}
+
+std::shared_ptr<Mesh> Cylinder(float radius, float height, int slices) {
+    int ns = std::max(3, slices);
+    std::shared_ptr<Mesh> mesh = Mesh::Create(CylinderData(radius, height, ns), "Cylinder");
+    std::vector<MeshLod> lods;
+    for (int s = std::min(ns, Coarser(ns, kFewestSlices)); s < ns; ns = s, s = std::min(ns, Coarser(ns, kFewestSlices)))
+        lods.push_back({Mesh::Create(CylinderData(radius, height, s), "Cylinder"), CircleError(radius, s)});
+    mesh->SetLods(std::move(lods));
+    return mesh;
 }
 
 std::shared_ptr<Mesh> Quad(float width, float height) {

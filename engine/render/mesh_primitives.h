@@ -1,6 +1,7 @@
 #pragma once
 // Procedural meshes, centred on the origin unless said otherwise. Each call builds a new mesh;
-// share the result between renderers rather than building one per object.
+// share the result between renderers rather than building one per object. Round shapes come
+// with coarser versions of themselves (Mesh::Lods) that the renderer draws when they look small.
 #include <memory>
 
 #include "engine/render/mesh.h"

@@ -1,6 +1,7 @@
 #pragma once
 // The three quality levels. Each one changes what a frame costs: the 3D pass's resolution,
-// the sun's shadow map (size, filtering, distance covered) and how far cameras draw.
+// the sun's shadow map (size, filtering, distance covered), how far cameras draw and how soon
+// round meshes switch to coarser versions of themselves.
 namespace engine {
 
 struct QualitySettings {
@@ -10,6 +11,7 @@ struct QualitySettings {
     int shadowFilterTaps = 4;             // shadow-map lookups per pixel (1, 4 or 9)
     float shadowDistanceScale = 0.6f;     // times the sun's shadowDistance: fewer casters nearer
     float drawDistanceMultiplier = 1.0f;  // times each camera's farClip
+    float meshErrorPixels = 1.0f;         // how far a coarser version of a mesh may stray on screen
 };
 
 inline constexpr int kLowestQuality = 0;

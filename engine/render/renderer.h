@@ -27,7 +27,8 @@ struct FrameDrawStats {
     int objectsDrawn = 0;     // mesh renderers inside some camera's view
     int objectsCulled = 0;    // mesh renderers outside it (counted per camera)
     int shadowCasters = 0;
-    int64_t triangles = 0;
+    int64_t triangles = 0;        // in the cameras' passes
+    int64_t shadowTriangles = 0;  // in the sun's shadow map
     int particles = 0;
     int overlayTriangles = 0;
 };

@@ -1,5 +1,6 @@
 // Cameras and the drawing math: projection to normalised device coordinates, viewports, the
-// order cameras draw in, frustum culling of spheres and the sun's shadow box.
+// order cameras draw in, frustum culling of spheres (still or swept along a line) and the sun's
+// shadow box.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -132,6 +133,35 @@ TEST(RenderMathTest, FrustumKeepsSpheresThatTouchIt) {
         {{0, 0, 105}, 6, true},   {{60, 0, 50}, 1, false},  {{60, 0, 50}, 8, true},    {{0, -60, 50}, 1, false},
     };
     for (const auto& c : cases) EXPECT_EQ(f.IntersectsSphere(c.centre, c.radius), c.inside) << c.centre.x << "," << c.centre.z;
+}
+
+TEST(RenderMathTest, FrustumKeepsSpheresWhosePathTouchesIt) {
+    const engine::Mat4 vp = engine::Mat4::Perspective(90, 1, 1, 100) * engine::Mat4::View({0, 0, 0}, {});
+    const auto f = engine::Frustum::FromViewProjection(vp);
+    const struct {
+        Vec3 centre;
+        float radius;
+        Vec3 travel;
+        bool touches;
+    } cases[] = {
+        {{0, 0, 50}, 1, {0, 0, 0}, true},        // inside, not moving
+        {{0, 0, -20}, 1, {0, 0, 0}, false},      // behind, not moving
+        {{0, 0, -20}, 1, {0, 0, 30}, true},      // behind, sweeping into view
+        {{0, 0, -20}, 1, {0, 0, -30}, false},    // behind, sweeping away
+        {{0, 80, 50}, 1, {0, -100, 0}, true},    // above the view, sweeping down through it
+        {{200, 80, 50}, 1, {0, -100, 0}, false}, // far to the side, sweeping down beside it
+        {{0, 0, 150}, 1, {0, 0, 20}, false},     // beyond the far plane, sweeping farther
+        {{0, 0, 150}, 1, {0, 0, -60}, true},     // beyond, sweeping back in
+        {{0, 0, -20}, 1, {0, 0, 18}, false},     // stops short of the near plane
+        {{0, 0, -20}, 3.5f, {0, 0, 18}, true},   // ... unless big enough to reach it
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(f.IntersectsSweptSphere(c.centre, c.radius, c.travel), c.touches)
+            << c.centre.x << "," << c.centre.y << "," << c.centre.z << " along " << c.travel.x << "," << c.travel.y << "," << c.travel.z;
+        if (c.travel == Vec3{}) {
+            EXPECT_EQ(f.IntersectsSphere(c.centre, c.radius), c.touches);
+        }
+    }
 }
 
 TEST(RenderMathTest, ShadowBoxHoldsTheViewAndMovesInWholeTexels) {

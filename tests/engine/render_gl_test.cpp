@@ -1,10 +1,14 @@
 // The OpenGL backend drawing real pixels in a hidden window on SDL's offscreen driver (Mesa's
 // software rasteriser): the 2D pass, materials shared and changed at run time, terrain layers,
-// camera order and viewports, shadows and quality levels. Skipped where no GL context exists.
+// camera order and viewports, shadows and their casters, coarser versions of far meshes,
+// quality levels, the sky and particles. Skipped where no GL context exists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -177,7 +181,7 @@ TEST_F(RenderGlTest, OverlaysWithManyPicturesKeepEachOnesPicture) {
         EXPECT_EQ(plain.r, 255);
         EXPECT_EQ(plain.g, 0);
     }
-    EXPECT_EQ(Renderer().LastFrame().drawCalls, 2);  // 12 pictures (with plain white): two batches
+    EXPECT_EQ(Renderer().LastFrame().drawCalls, 2);  // 11 pictures (plain colour takes no slot): two batches
     Renderer().Overlays().Remove(overlay);
 }
 
@@ -252,7 +256,7 @@ TEST_F(RenderGlTest, ManyBoxesSharingAMeshAndMaterialDrawAsOneBatchLikeSingleOne
     }
     for (engine::MeshRenderer* r : boxes) r->material = engine::Material::Create(orange);
     Frame();
-    EXPECT_EQ(Renderer().LastFrame().drawCalls, 82);
+    EXPECT_EQ(Renderer().LastFrame().drawCalls, 43);  // 41 in the camera's pass; the sun's needs no materials: 2
     ASSERT_EQ(pixels_.rgba.size(), batched.rgba.size());
     int differing = 0;
     for (size_t i = 0; i < batched.rgba.size(); ++i) differing += std::abs(pixels_.rgba[i] - batched.rgba[i]) > 1 ? 1 : 0;
@@ -380,6 +384,145 @@ TEST_F(RenderGlTest, ParticlesAndTheSkyShowAndCapturesTakeTheShownFrame) {
     EXPECT_GT(centre.r, 100);  // yellow smoke
     EXPECT_GT(edge.b, 200);    // blue sky
     EXPECT_LT(edge.r, 30);
+}
+
+TEST_F(RenderGlTest, CastersOutOfSightShadeWhatIsInSightAndOthersAreLeftOut) {
+    engine::Camera& camera = MakeCamera({0, 2, 0}, {20, 0, 0});  // looking ahead, a little down
+    auto& sun = World().CreateObject("Sun");
+    sun.SetLocalEulerAngles({90, 0, 0});  // straight down
+    sun.AddComponent<engine::DirectionalLight>().shadowStrength = 1.0f;
+    auto groundLook = engine::Material::Create({0.8f, 0.8f, 0.8f, 1});
+    groundLook->specular = 0.0f;
+    auto& ground = World().CreateObject("Ground").AddComponent<engine::MeshRenderer>(engine::primitives::Plane(80, 80), groundLook);
+    ground.castShadows = false;
+    auto grey = engine::Material::Create({0.5f, 0.5f, 0.5f, 1});
+    Box({0, 8, 6}, grey, {2, 0.5f, 2});   // above the top of the view: unseen, its shadow seen
+    Box({0, 2, -6}, grey, {2, 0.5f, 2});  // behind the camera: neither, though inside the map
+    int sx = 0, sy = 0, ox = 0, oy = 0;
+    ScreenOf(camera, {0, 0, 6}, sx, sy);
+    ScreenOf(camera, {4, 0, 6}, ox, oy);
+    Renderer().SetQuality(0);
+    Frame();
+    const Rgb unshadowed = At(sx, sy);
+    Renderer().SetQuality(1);
+    Frame();
+    EXPECT_EQ(Renderer().LastFrame().objectsDrawn, 1);  // only the ground is in view
+    EXPECT_EQ(Renderer().LastFrame().shadowCasters, 1);
+    EXPECT_LT(At(sx, sy).r, unshadowed.r - 40);
+    EXPECT_NEAR(At(ox, oy).r, unshadowed.r, 6);
+}
+
+TEST_F(RenderGlTest, FarRoundMeshesDrawTheirCoarsestVersion) {
+    MakeCamera({0, 0, 0}, {});
+    auto sphere = engine::primitives::Sphere(0.5f, 16, 12);
+    ASSERT_FALSE(sphere->Lods().empty());
+    auto& r = Box({0, 0, 2}, engine::Material::Create({0.8f, 0.3f, 0.3f, 1}));
+    r.mesh = sphere;
+    Renderer().SetQuality(1);
+    Frame();
+    EXPECT_EQ(Renderer().LastFrame().triangles, static_cast<int64_t>(sphere->TriangleCount()));
+    r.Object().SetLocalPosition({0, 0, 80});
+    Frame();
+    EXPECT_EQ(Renderer().LastFrame().triangles, static_cast<int64_t>(sphere->Lods().back().mesh->TriangleCount()));
+    EXPECT_EQ(Renderer().LastFrame().objectsDrawn, 1);
+}
+
+TEST_F(RenderGlTest, ASkyPictureShowsBehindEverything) {
+    MakeCamera({0, 0, -5}, {}, {engine::CameraClear::Sky, {}});
+    auto& look = World().CreateObject("Look").AddComponent<engine::RenderSettings>();
+    look.sky->texture = engine::Texture::Create(engine::ImageData::Solid(4, 4, 0, 255, 0));
+    look.sky->sunSize = 0.0f;
+    Frame();
+    for (const auto& [x, y] : {std::pair{5, 5}, std::pair{kWidth / 2, kHeight / 2}, std::pair{kWidth - 5, kHeight - 5}}) {
+        const Rgb p = At(x, y);
+        EXPECT_GT(p.g, 200) << x << "," << y;
+        EXPECT_LT(p.r, 30) << x << "," << y;
+        EXPECT_LT(p.b, 30) << x << "," << y;
+    }
+}
+
+TEST_F(RenderGlTest, EachParticleEmitterDrawsItsOwnParticlesInItsOwnPlace) {
+    engine::Camera& camera = MakeCamera({0, 0, -8}, {});
+    const struct {
+        Vec3 at;
+        Color color;
+        float rate;
+    } emitters[] = {{{2.5f, 0, 1}, {0, 0, 1, 1}, 700}, {{-2.5f, 0, -1}, {1, 0, 0, 1}, 300}};  // far to near, busiest first
+    auto square = engine::Texture::Create(engine::ImageData::Solid(2, 2, 255, 255, 255));
+    for (const auto& e : emitters) {
+        auto& o = World().CreateObject("Puff");
+        o.SetLocalPosition(e.at);
+        auto& p = o.AddComponent<engine::ParticleSystem>();
+        p.startSpeed = 0.0f;
+        p.startSize = p.endSize = 1.5f;
+        p.startColor = p.endColor = e.color;
+        p.emissionRate = e.rate;
+        p.texture = square;
+        p.Play();
+    }
+    Frame();
+    EXPECT_GT(Renderer().LastFrame().particles, 0);
+    for (const auto& e : emitters) {
+        int x = 0, y = 0;
+        ScreenOf(camera, e.at, x, y);
+        const Rgb p = At(x, y);
+        const int wanted = e.color.r > 0 ? p.r : p.b, other = e.color.r > 0 ? p.b : p.r;
+        EXPECT_GT(wanted, other + 60) << x << "," << y;
+    }
+}
+
+TEST_F(RenderGlTest, TwoTerrainsEachShowTheirLayersWhereTheyLie) {
+    engine::Camera& camera = MakeCamera({0, 10, 0}, {90, 0, 0});
+    World().CreateObject("Look").AddComponent<engine::RenderSettings>().ambientColor = Color::White();
+    World().CreateObject("Sun").AddComponent<engine::DirectionalLight>();  // a shadow pass as well
+    const struct {
+        float x;
+        std::array<uint8_t, 3> rgb;
+    } terrains[] = {{-5, {255, 0, 0}}, {5, {0, 0, 255}}};
+    for (const auto& t : terrains) {
+        auto& o = World().CreateObject("Ground");
+        o.SetLocalPosition({t.x, 0, 0});
+        auto& terrain = o.AddComponent<engine::TerrainRenderer>();
+        terrain.SetHeights(2, 2, 8.0f, {0, 0, 0, 0});
+        terrain.SetLayer(0, {engine::Texture::Create(engine::ImageData::Solid(2, 2, t.rgb[0], t.rgb[1], t.rgb[2])), 1.0f, Color::White()});
+    }
+    Renderer().SetQuality(1);
+    Frame();
+    for (const auto& t : terrains) {
+        int x = 0, y = 0;
+        ScreenOf(camera, {t.x, 0, 0}, x, y);
+        const Rgb p = At(x, y);
+        const int wanted = t.rgb[0] > 0 ? p.r : p.b, other = t.rgb[0] > 0 ? p.b : p.r;
+        EXPECT_GT(wanted, other + 60) << x << "," << y;
+    }
+    int x = 0, y = 0;
+    ScreenOf(camera, {0, 0, 0}, x, y);  // the gap between them
+    EXPECT_LT(std::max(At(x, y).r, At(x, y).b), 60);
+}
+
+TEST_F(RenderGlTest, TransparentBoxesDrawInPlaceAfterManyTerrains) {
+    engine::Camera& camera = MakeCamera({0, 4, -8}, {20, 0, 0});
+    World().CreateObject("Look").AddComponent<engine::RenderSettings>().ambientColor = Color::White();
+    auto grass = engine::Texture::Create(engine::ImageData::Solid(2, 2, 0, 200, 0));
+    for (int i = 0; i < 12; ++i) {  // more terrains than instance records are kept around
+        auto& o = World().CreateObject("Patch");
+        o.SetLocalPosition({static_cast<float>(i % 4) * 3.0f - 4.5f, 0, static_cast<float>(i / 4) * 3.0f});
+        auto& terrain = o.AddComponent<engine::TerrainRenderer>();
+        terrain.SetHeights(2, 2, 2.5f, {0, 0, 0, 0});
+        terrain.SetLayer(0, {grass, 1.0f, Color::White()});
+    }
+    auto glass = Unlit({1, 0, 0, 0.9f});
+    glass->transparent = true;
+    Box({0, 2, 0}, glass, {1.5f, 1.5f, 1.5f});
+    Frame();
+    int x = 0, y = 0;
+    ScreenOf(camera, {0, 2, -0.75f}, x, y);
+    const Rgb p = At(x, y);
+    EXPECT_GT(p.r, 180) << x << "," << y;
+    EXPECT_LT(p.g, 80) << x << "," << y;
+    int gx = 0, gy = 0;
+    ScreenOf(camera, {-4.5f, 0, 6}, gx, gy);  // a patch away from the box
+    EXPECT_GT(At(gx, gy).g, At(gx, gy).r + 60);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Procedural meshes and mesh data: consistent streams, indices in range, outward winding that
-// agrees with the normals, watertight closed shapes, and refusal of bad data.
+// agrees with the normals, watertight closed shapes, refusal of bad data, and the coarser
+// versions of round shapes with the error they claim.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -97,6 +99,100 @@ TEST(RenderMeshTest, PrimitivesHaveConsistentStreamsWindingAndBounds) {
             EXPECT_TRUE(Watertight(d));
         }
     }
+}
+
+// How far the surface of `d` sinks below the round shape of `radius` it stands for: sampled
+// across every triangle (for a cylinder, across its sides, measured from the axis).
+float DeepestBelow(const MeshData& d, float radius, bool aroundAxis) {
+    float deepest = 0.0f;
+    for (size_t i = 0; i < d.indices.size(); i += 3) {
+        const Vec3 a = d.positions[d.indices[i]], b = d.positions[d.indices[i + 1]], c = d.positions[d.indices[i + 2]];
+        if (aroundAxis && std::fabs(engine::Normalized(Cross(b - a, c - a)).y) > 0.5f) continue;  // a cap
+        constexpr int kSteps = 8;
+        for (int u = 0; u <= kSteps; ++u)
+            for (int v = 0; u + v <= kSteps; ++v) {
+                const float fu = static_cast<float>(u) / kSteps, fv = static_cast<float>(v) / kSteps;
+                const Vec3 p = a * (1.0f - fu - fv) + b * fu + c * fv;
+                const float out = aroundAxis ? std::sqrt(p.x * p.x + p.z * p.z) : engine::Length(p);
+                deepest = std::max(deepest, radius - out);
+            }
+    }
+    return deepest;
+}
+
+TEST(RenderMeshTest, RoundPrimitivesComeWithCoarserVersionsThatStrayNoMoreThanTheySay) {
+    const struct {
+        const char* name;
+        std::shared_ptr<Mesh> mesh;
+        float radius;
+        bool aroundAxis;  // a cylinder: measured from the y axis
+        bool coarsest;    // already as coarse as a round shape goes: no versions
+    } cases[] = {
+        {"sphere 16×12", primitives::Sphere(0.5f, 16, 12), 0.5f, false, false},
+        {"big sphere 48×32", primitives::Sphere(3.0f, 48, 32), 3.0f, false, false},
+        {"cylinder 16", primitives::Cylinder(0.5f, 1.0f, 16), 0.5f, true, false},
+        {"tall cylinder 40", primitives::Cylinder(1.5f, 4.0f, 40), 1.5f, true, false},
+        {"coarsest sphere 4×3", primitives::Sphere(0.5f, 4, 3), 0.5f, false, true},
+        {"coarsest cylinder 4", primitives::Cylinder(0.5f, 1.0f, 4), 0.5f, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.mesh, nullptr);
+        const auto& lods = c.mesh->Lods();
+        EXPECT_EQ(lods.empty(), c.coarsest);
+        const Mesh* finer = c.mesh.get();
+        float finerError = DeepestBelow(c.mesh->Data(), c.radius, c.aroundAxis);
+        for (size_t i = 0; i < lods.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Mesh& lod = *lods[i].mesh;
+            EXPECT_LT(lod.TriangleCount(), finer->TriangleCount());
+            EXPECT_GT(lods[i].errorMetres, finerError);
+            // The error it claims holds, and is not a loose bound that would keep it from use.
+            const float deepest = DeepestBelow(lod.Data(), c.radius, c.aroundAxis);
+            EXPECT_LE(deepest, lods[i].errorMetres * 1.001f);
+            EXPECT_GE(deepest, lods[i].errorMetres * 0.85f);
+            // Still a sound, closed shape, no smaller on any side than its error allows.
+            EXPECT_TRUE(Watertight(lod.Data()));
+            EXPECT_GT(SignedVolume(lod.Data()), 0.0f);
+            const Vec3 size = lod.Bounds().max - lod.Bounds().min, full = c.mesh->Bounds().max - c.mesh->Bounds().min;
+            for (float shrink : {full.x - size.x, full.y - size.y, full.z - size.z}) {
+                EXPECT_GE(shrink, -1e-4f);
+                EXPECT_LE(shrink, 2.0f * lods[i].errorMetres + 1e-4f);
+            }
+            EXPECT_TRUE(lod.Lods().empty());
+            finer = &lod;
+            finerError = lods[i].errorMetres;
+        }
+    }
+    EXPECT_TRUE(primitives::Cube()->Lods().empty());
+    EXPECT_TRUE(primitives::Plane(10, 10, 4)->Lods().empty());
+}
+
+TEST(RenderMeshTest, TheCoarsestVersionWithinTheErrorIsPicked) {
+    auto sphere = primitives::Sphere(1.0f, 24, 16);
+    const auto& lods = sphere->Lods();
+    ASSERT_GE(lods.size(), 3u);
+    EXPECT_EQ(&sphere->ForError(0.0f), sphere.get());
+    EXPECT_EQ(&sphere->ForError(lods[0].errorMetres * 0.99f), sphere.get());
+    for (size_t i = 0; i < lods.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(&sphere->ForError(lods[i].errorMetres), lods[i].mesh.get());
+        const float justShort = i + 1 < lods.size() ? lods[i + 1].errorMetres * 0.99f : 1e9f;
+        EXPECT_EQ(&sphere->ForError(justShort), lods[i].mesh.get());
+    }
+}
+
+TEST(RenderMeshTest, CoarserVersionsAreKeptInOrderAndDroppedWithNewData) {
+    auto mesh = primitives::Cube();
+    auto a = primitives::Cube(), b = primitives::Cube(), c = primitives::Cube();
+    mesh->SetLods({{a, 0.1f}, {nullptr, 0.2f}, {b, 0.05f}, {mesh, 0.3f}, {c, 0.4f}});
+    ASSERT_EQ(mesh->Lods().size(), 2u);  // no mesh, not coarser than the one before, itself: left out
+    EXPECT_EQ(mesh->Lods()[0].mesh, a);
+    EXPECT_EQ(mesh->Lods()[1].mesh, c);
+    EXPECT_EQ(&mesh->ForError(0.2f), a.get());
+    EXPECT_TRUE(mesh->SetData(primitives::Cube({2, 2, 2})->Data()));
+    EXPECT_TRUE(mesh->Lods().empty());
+    EXPECT_EQ(&mesh->ForError(1.0f), mesh.get());
 }
 
 TEST(RenderMeshTest, InconsistentDataIsRefusedWithOneLogLine) {

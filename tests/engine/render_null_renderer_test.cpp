@@ -103,6 +103,8 @@ TEST(RenderNullRendererTest, QualityLevelsChangeResolutionShadowsAndDistance) {
         EXPECT_GT(higher.shadowFilterTaps, lower.shadowFilterTaps);
         EXPECT_GT(higher.drawDistanceMultiplier, lower.drawDistanceMultiplier);
         EXPECT_GT(higher.shadowDistanceScale, lower.shadowDistanceScale);
+        EXPECT_LT(higher.meshErrorPixels, lower.meshErrorPixels);  // finer round meshes
+        EXPECT_GT(lower.meshErrorPixels, 0.0f);
     }
 }
 

@@ -1,6 +1,11 @@
 // What a camera draws: visible mesh renderers only (hidden objects, disabled renderers and
-// things out of view or beyond the drawing distance are left out), grouped by mesh and material.
+// things out of view or beyond the drawing distance are left out), grouped by mesh and material,
+// round meshes as coarse as the view allows; what the sun draws: only casters whose shadow can
+// be seen, grouped by mesh alone.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -36,11 +41,22 @@ protected:
         return o.AddComponent<engine::MeshRenderer>(cube, material ? material : grey);
     }
 
+    engine::Frustum CameraFrustum(float farMultiplier = 1.0f) const {
+        return engine::Frustum::FromViewProjection(camera->ProjectionMatrix(16.0f / 9.0f, farMultiplier) * camera->ViewMatrix());
+    }
+
     const engine::DrawQueue& Build(float farMultiplier = 1.0f, engine::DrawQueueKind kind = engine::DrawQueueKind::Camera) {
-        const engine::Mat4 vp = camera->ProjectionMatrix(16.0f / 9.0f, farMultiplier) * camera->ViewMatrix();
-        engine::BuildDrawQueue(renderer.Scene().MeshRenderers(), engine::Frustum::FromViewProjection(vp), {}, kind, queue);
+        engine::BuildDrawQueue(renderer.Scene().MeshRenderers(), CameraFrustum(farMultiplier), {}, kind, queue);
         return queue;
     }
+
+    const engine::DrawQueue& Build(const engine::DrawQueueView& view, engine::DrawQueueKind kind = engine::DrawQueueKind::Camera) {
+        engine::BuildDrawQueue(renderer.Scene().MeshRenderers(), view, kind, queue);
+        return queue;
+    }
+
+    // The mesh the one batch of the last queue draws.
+    const engine::Mesh* OnlyMesh() const { return queue.opaque.size() == 1 ? queue.opaque[0].mesh : nullptr; }
 };
 
 TEST_F(RenderQueueTest, HiddenObjectsAndDisabledRenderersDoNotDraw) {
@@ -156,6 +172,96 @@ TEST_F(RenderQueueTest, ScaledAndTurnedObjectsCarryTheirNormalCorrection) {
     EXPECT_FLOAT_EQ(queue.instances[0].normalScale[1], 1.0f / 16.0f);
     EXPECT_FLOAT_EQ(queue.instances[0].normalScale[2], 4.0f);
     EXPECT_FLOAT_EQ(queue.instances[0].model[5], 4.0f);  // y axis scaled
+}
+
+TEST_F(RenderQueueTest, RoundMeshesDrawAsCoarseAsTheViewStillShowsTheSame) {
+    const std::shared_ptr<engine::Mesh> sphere = engine::primitives::Sphere(0.5f, 24, 16);
+    const auto& lods = sphere->Lods();
+    ASSERT_GE(lods.size(), 3u);
+    engine::DrawQueueView view;
+    view.frustum = CameraFrustum();
+    view.detail = engine::DetailView::Perspective(60.0f, 540, 1.0f);
+    // The coarsest version whose error spans at most a pixel where the sphere's nearest point is.
+    auto expected = [&](float nearest, float scale) {
+        const float pixelsPerMetre = 270.0f / std::tan(30.0f * engine::Quat::kDegToRad) / nearest;
+        return &sphere->ForError(1.0f / pixelsPerMetre / scale);
+    };
+    const struct {
+        float distance, scale;
+    } cases[] = {{2, 1}, {15, 1}, {40, 1}, {95, 1}, {95, 4}, {40, 0.5f}};
+    std::vector<const engine::Mesh*> drawn;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.distance << " m, scale " << c.scale);
+        engine::MeshRenderer& r = Box({0, 0, c.distance});
+        r.mesh = sphere;
+        r.Object().SetLocalScale({c.scale, c.scale, c.scale});
+        Build(view);
+        ASSERT_NE(OnlyMesh(), nullptr);
+        EXPECT_EQ(OnlyMesh(), expected(c.distance - 0.5f * c.scale, c.scale));
+        drawn.push_back(OnlyMesh());
+        Build();  // without a detail view: always the full mesh
+        EXPECT_EQ(OnlyMesh(), sphere.get());
+        r.Object().Destroy();
+        world.Step(1.0 / 60.0);
+    }
+    // Near is full, far is the coarsest, and a bigger sphere at the same distance is finer.
+    EXPECT_EQ(drawn[0], sphere.get());
+    EXPECT_EQ(drawn[3], lods.back().mesh.get());
+    EXPECT_NE(drawn[4], drawn[3]);
+    EXPECT_NE(drawn[1], drawn[2]);
+}
+
+TEST_F(RenderQueueTest, CastersShareABatchAcrossMaterialsAndCamerasDoNot) {
+    for (int i = 0; i < 6; ++i) Box({static_cast<float>(i) - 2.5f, 0, 10}, engine::Material::Create({0.1f * i, 0, 0, 1}));
+    EXPECT_EQ(Build().opaque.size(), 6u);
+    Build(1.0f, engine::DrawQueueKind::ShadowCasters);
+    ASSERT_EQ(queue.opaque.size(), 1u);
+    EXPECT_EQ(queue.opaque[0].instanceCount, 6u);
+    EXPECT_EQ(queue.opaque[0].mesh, cube.get());
+    EXPECT_EQ(queue.opaque[0].material, nullptr);
+}
+
+TEST_F(RenderQueueTest, OnlyCastersWhoseShadowCanFallIntoTheViewAreKept) {
+    // The camera at the origin looks along +z; shadows show out to 30 m.
+    camera->farClip = 30.0f;
+    engine::DrawQueueView view;
+    view.frustum = engine::Frustum::FromViewProjection(engine::Mat4::Orthographic(-500, 500, -500, 500, -500, 500));
+    view.receivers = CameraFrustum();
+    const struct {
+        const char* what;
+        Vec3 at;
+        Vec3 light;  // the way light travels
+        bool kept;
+    } cases[] = {
+        {"in view", {0, 0, 10}, {0, -1, 0}, true},
+        {"high above the view, sun overhead", {0, 40, 10}, {0, -1, 0}, true},
+        {"above and to the side, sun overhead", {60, 40, 10}, {0, -1, 0}, false},
+        {"behind, light shining forward", {0, 2, -20}, {0, -0.2f, 1}, true},
+        {"behind, light shining backward", {0, 2, -20}, {0, -0.2f, -1}, false},
+        {"beyond the shadow distance", {0, 0, 45}, {0, -1, 0}, false},
+        {"to the side, light shining across the view", {-60, 1, 10}, {1, 0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::MeshRenderer& r = Box(c.at);
+        view.lightTravel = engine::Normalized(c.light) * 200.0f;
+        Build(view, engine::DrawQueueKind::ShadowCasters);
+        EXPECT_EQ(queue.visibleObjects, c.kept ? 1 : 0);
+        EXPECT_EQ(queue.culledObjects, c.kept ? 0 : 1);
+        Build(view);  // the receivers only judge casters
+        EXPECT_EQ(queue.visibleObjects, 1);
+        r.Object().Destroy();
+        world.Step(1.0 / 60.0);
+    }
+}
+
+TEST_F(RenderQueueTest, OpaqueInstancesOfABatchComeNearToFar) {
+    for (float z : {30.0f, 10.0f, 50.0f, 20.0f}) Box({0, 0, z});
+    Build();
+    ASSERT_EQ(queue.opaque.size(), 1u);
+    std::vector<float> order;
+    for (const auto& instance : queue.instances) order.push_back(instance.model[14]);
+    EXPECT_EQ(order, (std::vector<float>{10, 20, 30, 50}));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // The per-camera uniform block every 3D program reads (std140 layout, binding point 0).
 #include <epoxy/gl.h>
 
+#include "engine/render/gl/gl_buffer_ring.h"
+
 namespace engine {
 
 struct FrameBlock {
@@ -23,18 +25,15 @@ struct FrameBlock {
 inline constexpr GLuint kFrameBlockBinding = 0;
 inline constexpr const char* kFrameBlockName = "Frame";
 
-// The uniform buffer holding FrameBlock.
+// The uniform buffers holding FrameBlock: a fresh one for each pass (the sun's, each camera's).
 class GlFrameBuffer {
 public:
-    GlFrameBuffer();
-    ~GlFrameBuffer();
-    GlFrameBuffer(const GlFrameBuffer&) = delete;
-    GlFrameBuffer& operator=(const GlFrameBuffer&) = delete;
+    GlFrameBuffer() = default;
     // Uploads `block` and binds it to kFrameBlockBinding. Cost: ~400 bytes to the GPU.
     void Upload(const FrameBlock& block);
 
 private:
-    GLuint buffer_ = 0;
+    GlBufferRing buffers_{8};
 };
 
 }  // namespace engine

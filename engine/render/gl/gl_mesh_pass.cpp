@@ -27,14 +27,9 @@ GlMeshPass::GlMeshPass() {
     depth_.Build("shadow depth", {gl_shaders::kFrameBlock, gl_shaders::kShadowVertex},
                  {gl_shaders::kFrameBlock, gl_shaders::kShadowFragment});
     depth_.BindBlock(kFrameBlockName, kFrameBlockBinding);
-    glGenBuffers(1, &instances_);
-    glGenBuffers(1, &terrainInstance_);
 }
 
-GlMeshPass::~GlMeshPass() {
-    glDeleteBuffers(1, &instances_);
-    glDeleteBuffers(1, &terrainInstance_);
-}
+GlMeshPass::~GlMeshPass() = default;
 
 GlProgram& GlMeshPass::Lit(int taps) {
     auto [it, added] = lit_.try_emplace(taps);
@@ -62,9 +57,15 @@ GlProgram& GlMeshPass::Terrain(int taps) {
 }
 
 void GlMeshPass::UploadInstances(const DrawQueue& queue) {
-    glBindBuffer(GL_ARRAY_BUFFER, instances_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(queue.instances.size() * sizeof(InstanceData)),
-                 queue.instances.empty() ? nullptr : queue.instances.data(), GL_STREAM_DRAW);
+    instances_ = queueBuffers_.Write(GL_ARRAY_BUFFER, queue.instances.data(), queue.instances.size() * sizeof(InstanceData));
+}
+
+void GlMeshPass::Queued(int64_t triangles, const GlPassContext& ctx) {
+    if (ctx.flushEveryTriangles <= 0) return;
+    trianglesSinceFlush_ += triangles;
+    if (trianglesSinceFlush_ < ctx.flushEveryTriangles) return;
+    glFlush();
+    trianglesSinceFlush_ = 0;
 }
 
 void GlMeshPass::DrawBatches(const std::vector<DrawBatch>& batches, GlPassContext& ctx) {
@@ -94,7 +95,9 @@ void GlMeshPass::DrawBatches(const std::vector<DrawBatch>& batches, GlPassContex
         GlMeshCache::BindInstances(instances_, b.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
         ++ctx.stats.drawCalls;
-        ctx.stats.triangles += static_cast<int64_t>(mesh.indexCount / 3) * b.instanceCount;
+        const int64_t triangles = static_cast<int64_t>(mesh.indexCount / 3) * b.instanceCount;
+        ctx.stats.triangles += triangles;
+        Queued(triangles, ctx);
     }
     glBindVertexArray(0);
 }
@@ -128,11 +131,10 @@ bool GlMeshPass::BindTerrain(TerrainRenderer& terrain, GlPassContext& ctx, const
     instance.normalScale[0] = inv2(scale.x);
     instance.normalScale[1] = inv2(scale.y);
     instance.normalScale[2] = inv2(scale.z);
-    glBindBuffer(GL_ARRAY_BUFFER, terrainInstance_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof instance, &instance, GL_STREAM_DRAW);
+    const GLuint buffer = terrainBuffers_.Write(GL_ARRAY_BUFFER, &instance, sizeof instance);
     mesh = &ctx.meshes.Get(*surface);
     glBindVertexArray(mesh->vao);
-    GlMeshCache::BindInstances(terrainInstance_, 0);
+    GlMeshCache::BindInstances(buffer, 0);
     return true;
 }
 
@@ -185,6 +187,9 @@ void GlMeshPass::DrawDepth(const DrawQueue& casters, const std::vector<TerrainRe
         GlMeshCache::BindInstances(instances_, b.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
         ++ctx.stats.drawCalls;
+        const int64_t triangles = static_cast<int64_t>(mesh.indexCount / 3) * b.instanceCount;
+        ctx.stats.shadowTriangles += triangles;
+        Queued(triangles, ctx);
     }
     for (TerrainRenderer* terrain : terrains) {
         if (!terrain->castShadows) continue;
@@ -192,6 +197,7 @@ void GlMeshPass::DrawDepth(const DrawQueue& casters, const std::vector<TerrainRe
         if (!BindTerrain(*terrain, ctx, mesh)) continue;
         glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
         ++ctx.stats.drawCalls;
+        ctx.stats.shadowTriangles += mesh->indexCount / 3;
     }
     glBindVertexArray(0);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/render/draw_queue.h"
 #include "engine/render/frustum.h"
+#include "engine/render/gl/gl_buffer_ring.h"
 #include "engine/render/gl/gl_mesh_cache.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/gl_texture_cache.h"
@@ -24,6 +25,9 @@ struct GlPassContext {
     FrameDrawStats& stats;
     GLuint shadowMap = 0;   // depth texture, 0 when shadows are off
     int shadowTaps = 0;     // 0 when shadows are off
+    // On a software rasteriser: hand it what is queued every this many triangles, so that it
+    // draws the first batches while the later ones are still being prepared. 0: never.
+    int64_t flushEveryTriangles = 0;
 };
 
 class GlMeshPass {
@@ -49,12 +53,16 @@ private:
     GlProgram& Lit(int taps);
     GlProgram& Terrain(int taps);
     void DrawBatches(const std::vector<DrawBatch>& batches, GlPassContext& ctx);
+    // Counts `triangles` just queued; flushes once ctx.flushEveryTriangles have gathered.
+    void Queued(int64_t triangles, const GlPassContext& ctx);
     bool BindTerrain(TerrainRenderer& terrain, GlPassContext& ctx, const GlMesh*& mesh);
 
     GlProgram depth_;
     std::map<int, GlProgram> lit_, terrain_;
-    GLuint instances_ = 0;         // the current queue's
-    GLuint terrainInstance_ = 0;   // one record, rewritten per terrain
+    GlBufferRing queueBuffers_{4};    // the sun's and each camera's instances
+    GlBufferRing terrainBuffers_{8};  // one record per terrain drawn
+    GLuint instances_ = 0;            // the current queue's, read until its transparent batches
+    int64_t trianglesSinceFlush_ = 0;
 };
 
 }  // namespace engine

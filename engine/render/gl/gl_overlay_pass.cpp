@@ -12,11 +12,11 @@ namespace {
 
 const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+constexpr int kPlainSlot = -1;  // plain colour: no picture read
+
 }  // namespace
 
 GlOverlayPass::GlOverlayPass() {
-    program_.Build("overlay", {gl_shaders::kOverlayVertex}, {gl_shaders::kOverlayFragment});
-    for (int i = 0; i < kTexturesPerDraw; ++i) program_.SetSampler(("uTex" + std::to_string(i)).c_str(), i);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vertices_);
     glGenBuffers(1, &indices_);
@@ -40,6 +40,16 @@ GlOverlayPass::~GlOverlayPass() {
     glDeleteBuffers(1, &indices_);
 }
 
+GlProgram& GlOverlayPass::Program(int pictures) {
+    GlProgram& program = programs_[static_cast<size_t>(pictures)];
+    if (!program.Valid()) {
+        program.Build("overlay", {gl_shaders::kOverlayVertex}, {gl_shaders::kOverlayFragment},
+                      "#define PICTURES " + std::to_string(pictures) + "\n");
+        for (int i = 0; i < kTexturesPerDraw; ++i) program.SetSampler(("uTex" + std::to_string(i)).c_str(), i);
+    }
+    return program;
+}
+
 bool GlOverlayPass::Valid(const DrawList2D& list, const DrawCommand2D& c) {
     const size_t end = static_cast<size_t>(c.firstIndex) + c.indexCount;
     const auto vertexCount = static_cast<uint32_t>(list.vertices.size());
@@ -57,7 +67,8 @@ bool GlOverlayPass::Valid(const DrawList2D& list, const DrawCommand2D& c) {
 void GlOverlayPass::Draw(const DrawList2D& list, int widthPx, int heightPx, GlTextureCache& textures, FrameDrawStats& stats) {
     if (list.commands.empty() || list.vertices.empty()) return;
     // Regroup the commands into batches of up to eight pictures, copying each vertex with the
-    // slot of its command's picture (a vertex used with two pictures is copied twice).
+    // slot of its command's picture (a vertex used with two pictures is copied twice). Plain
+    // colour takes no slot.
     gpuVertices_.clear();
     gpuIndices_.clear();
     batches_.clear();
@@ -67,15 +78,18 @@ void GlOverlayPass::Draw(const DrawList2D& list, int widthPx, int heightPx, GlTe
         if (!Valid(list, c)) continue;
         const GLuint id = textures.Get(c.texture);
         Batch* batch = &batches_.back();
-        int slot = static_cast<int>(std::find(batch->textures, batch->textures + batch->textureCount, id) - batch->textures);
-        if (slot == batch->textureCount && slot == kTexturesPerDraw) {
-            batches_.emplace_back();
-            batch = &batches_.back();
-            batch->firstIndex = static_cast<uint32_t>(gpuIndices_.size());
-            vertexCopy_.assign(list.vertices.size(), -1);
-            slot = 0;
+        int slot = kPlainSlot;
+        if (id != textures.White()) {
+            slot = static_cast<int>(std::find(batch->textures, batch->textures + batch->textureCount, id) - batch->textures);
+            if (slot == batch->textureCount && slot == kTexturesPerDraw) {
+                batches_.emplace_back();
+                batch = &batches_.back();
+                batch->firstIndex = static_cast<uint32_t>(gpuIndices_.size());
+                vertexCopy_.assign(list.vertices.size(), -1);
+                slot = 0;
+            }
+            if (slot == batch->textureCount) batch->textures[batch->textureCount++] = id;
         }
-        if (slot == batch->textureCount) batch->textures[batch->textureCount++] = id;
         for (uint32_t k = c.firstIndex; k < c.firstIndex + c.indexCount; ++k) {
             const uint32_t i = list.indices[k];
             int32_t& copy = vertexCopy_[i];
@@ -90,8 +104,6 @@ void GlOverlayPass::Draw(const DrawList2D& list, int widthPx, int heightPx, GlTe
     }
     if (gpuIndices_.empty()) return;
 
-    program_.Use();
-    glUniform2f(program_.Uniform("uScreen"), static_cast<float>(widthPx), static_cast<float>(heightPx));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
@@ -105,6 +117,9 @@ void GlOverlayPass::Draw(const DrawList2D& list, int widthPx, int heightPx, GlTe
                  GL_STREAM_DRAW);
     for (const Batch& b : batches_) {
         if (b.indexCount == 0) continue;
+        GlProgram& program = Program(b.textureCount);
+        program.Use();
+        glUniform2f(program.Uniform("uScreen"), static_cast<float>(widthPx), static_cast<float>(heightPx));
         for (int t = 0; t < kTexturesPerDraw; ++t) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(t));
             glBindTexture(GL_TEXTURE_2D, t < b.textureCount ? b.textures[t] : textures.White());

@@ -1,9 +1,11 @@
 #pragma once
 // The 2D pass: the frame's DrawList2D over the whole window, window pixels with the origin at
 // the top-left, alpha blended, in the list's order. Consecutive commands share one draw call
-// while they use at most eight distinct pictures (each vertex carries its picture's slot).
+// while they use at most eight distinct pictures (each vertex carries its picture's slot, or
+// none for plain colour); each draw reads only the pictures it uses.
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -39,8 +41,10 @@ private:
         uint32_t firstIndex = 0, indexCount = 0;
     };
     bool Valid(const DrawList2D& list, const DrawCommand2D& c);
+    // The program reading `pictures` pictures (0..8), built on first use.
+    GlProgram& Program(int pictures);
 
-    GlProgram program_;
+    std::array<GlProgram, kTexturesPerDraw + 1> programs_;
     GLuint vao_ = 0, vertices_ = 0, indices_ = 0;
     bool reportedBadIndex_ = false;
     std::vector<GpuVertex> gpuVertices_;

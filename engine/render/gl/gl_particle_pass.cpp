@@ -23,21 +23,22 @@ GlParticlePass::GlParticlePass() : dot_(textures::SoftDot()) {
     program_.BindBlock(kFrameBlockName, kFrameBlockBinding);
     program_.SetSampler("uTex", 0);
     glGenVertexArrays(1, &vao_);
-    glGenBuffers(1, &buffer_);
     glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer_);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), reinterpret_cast<const void*>(offsetof(Instance, centreSize)));
     glVertexAttribDivisor(0, 1);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Instance), reinterpret_cast<const void*>(offsetof(Instance, color)));
     glVertexAttribDivisor(1, 1);
     glBindVertexArray(0);
 }
 
-GlParticlePass::~GlParticlePass() {
-    glDeleteVertexArrays(1, &vao_);
-    glDeleteBuffers(1, &buffer_);
+GlParticlePass::~GlParticlePass() { glDeleteVertexArrays(1, &vao_); }
+
+void GlParticlePass::PointAt(GLuint buffer, size_t first) {
+    const size_t base = first * sizeof(Instance);
+    auto at = [base](size_t field) { return reinterpret_cast<const void*>(base + field); };
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, centreSize)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Instance), at(offsetof(Instance, color)));
 }
 
 void GlParticlePass::Draw(const std::vector<ParticleSystem*>& systems, Vec3 eye, GlTextureCache& textures,
@@ -48,13 +49,9 @@ void GlParticlePass::Draw(const std::vector<ParticleSystem*>& systems, Vec3 eye,
     if (emitters.empty()) return;
     std::stable_sort(emitters.begin(), emitters.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
 
-    program_.Use();
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(vao_);
-    glActiveTexture(GL_TEXTURE0);
+    // Every emitter's particles, far to near, in one upload; then one draw per emitter.
+    scratch_.clear();
+    firsts_.clear();
     for (const auto& [distance, system] : emitters) {
         const std::vector<Particle>& particles = system->Particles();
         order_.clear();
@@ -63,18 +60,31 @@ void GlParticlePass::Draw(const std::vector<ParticleSystem*>& systems, Vec3 eye,
             order_.emplace_back(Dot(d, d), i);
         }
         std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        scratch_.clear();
+        firsts_.push_back(scratch_.size());
         for (const auto& [d2, index] : order_) {
             const Particle& p = particles[index];
             const Color c = system->ColorOf(p);
             scratch_.push_back({{p.position.x, p.position.y, p.position.z, system->SizeOf(p)}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}});
         }
-        glBindBuffer(GL_ARRAY_BUFFER, buffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(Instance)), scratch_.data(), GL_STREAM_DRAW);
+    }
+    firsts_.push_back(scratch_.size());
+    const GLuint buffer = buffers_.Write(GL_ARRAY_BUFFER, scratch_.data(), scratch_.size() * sizeof(Instance));
+
+    program_.Use();
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(vao_);
+    glActiveTexture(GL_TEXTURE0);
+    for (size_t e = 0; e < emitters.size(); ++e) {
+        const ParticleSystem* system = emitters[e].second;
+        const auto count = static_cast<GLsizei>(firsts_[e + 1] - firsts_[e]);
+        PointAt(buffer, firsts_[e]);
         glBindTexture(GL_TEXTURE_2D, textures.Get(system->texture ? system->texture : dot_));
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(scratch_.size()));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
         ++stats.drawCalls;
-        stats.particles += static_cast<int>(scratch_.size());
+        stats.particles += count;
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/render/gl/gl_buffer_ring.h"
 #include "engine/render/gl/gl_program.h"
 #include "engine/render/gl/gl_texture_cache.h"
 #include "engine/render/renderer.h"
@@ -30,11 +31,16 @@ private:
         float centreSize[4];
         uint8_t color[4];
     };
+    // Points the instance attributes at `buffer` from record `first` on.
+    static void PointAt(GLuint buffer, size_t first);
+
     GlProgram program_;
-    GLuint vao_ = 0, buffer_ = 0;
+    GLuint vao_ = 0;
+    GlBufferRing buffers_{4};  // one per camera
     std::shared_ptr<Texture> dot_;
     std::vector<Instance> scratch_;
     std::vector<std::pair<float, uint32_t>> order_;
+    std::vector<size_t> firsts_;  // per emitter: its first record in scratch_, then the end
 };
 
 }  // namespace engine

@@ -28,6 +28,9 @@ namespace engine {
 namespace {
 
 constexpr uint64_t kSweepEveryFrames = 300;
+// A software rasteriser starts drawing queued work only when it is flushed; every this many
+// triangles it is, so that it draws while the CPU prepares the rest. Bigger: fewer hand-overs.
+constexpr int64_t kTrianglesPerFlush = 8192;
 constexpr float kShadowCasterMargin = 60.0f;  // metres towards the sun beyond the covered ball
 
 void Copy(float (&out)[4], Vec3 v, float w) {
@@ -75,6 +78,8 @@ GlRenderer::GlRenderer(World& world, GameWindow& window)
     glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
     glCullFace(GL_BACK);
     glEnable(GL_DEPTH_TEST);
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    softwareRasteriser_ = name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"));
     Log("renderer: " + window_.Description());
 }
 
@@ -109,6 +114,8 @@ ImageData GlRenderer::ReadWindowPixels() const {
     return image;
 }
 
+int64_t GlRenderer::FlushEveryTriangles() const { return softwareRasteriser_ ? kTrianglesPerFlush : 0; }
+
 void GlRenderer::FillLighting(FrameBlock& block, const ShadowState& shadow) const {
     const RenderSettings& settings = Scene().Settings() ? *Scene().Settings() : DefaultSettings();
     const DirectionalLight* sun = Scene().Sun();
@@ -133,7 +140,8 @@ void GlRenderer::FillLighting(FrameBlock& block, const ShadowState& shadow) cons
     block.shadowParams[3] = std::max(shadow.distance, 1.0f);
 }
 
-bool GlRenderer::DrawShadows(const Camera& mainCamera, float aspect, ShadowState& shadow, FrameDrawStats& stats) {
+bool GlRenderer::DrawShadows(const Camera& mainCamera, int viewportW, int viewportH, bool onlyCamera, ShadowState& shadow,
+                             FrameDrawStats& stats) {
     const QualitySettings& q = Quality();
     const DirectionalLight* sun = Scene().Sun();
     if (q.shadowMapSize <= 0 || !sun || !sun->castShadows || sun->intensity <= 0.0f) {
@@ -145,6 +153,7 @@ bool GlRenderer::DrawShadows(const Camera& mainCamera, float aspect, ShadowState
     fit.eye = mainCamera.Object().Position();
     fit.eyeRotation = mainCamera.Object().Rotation();
     fit.fovYDegrees = mainCamera.fieldOfView;
+    const float aspect = static_cast<float>(viewportW) / static_cast<float>(viewportH);
     fit.aspect = aspect;
     fit.nearClip = mainCamera.nearClip;
     fit.distance = std::min(sun->shadowDistance * q.shadowDistanceScale, mainCamera.farClip * q.drawDistanceMultiplier);
@@ -158,8 +167,22 @@ bool GlRenderer::DrawShadows(const Camera& mainCamera, float aspect, ShadowState
     shadow.texelMetres = 2.0f * view.radius / static_cast<float>(q.shadowMapSize);
     shadow.distance = fit.distance;
 
-    BuildDrawQueue(Scene().MeshRenderers(), Frustum::FromViewProjection(view.viewProjection), fit.eye,
-                   DrawQueueKind::ShadowCasters, casters_);
+    // Casters must lie in the map and (with one camera) shade something it sees within the
+    // shadow distance; their detail is what the map's texels or the camera's pixels still show.
+    DrawQueueView casterView;
+    casterView.frustum = Frustum::FromViewProjection(view.viewProjection);
+    casterView.eye = fit.eye;
+    casterView.detail = DetailView::Perspective(mainCamera.fieldOfView, viewportH, q.meshErrorPixels);
+    casterView.detail.mostPixelsPerMetre = 1.0f / shadow.texelMetres;
+    if (onlyCamera) {
+        const float nearClip = std::max(mainCamera.nearClip, 1e-3f);
+        const Mat4 shaded = Mat4::Perspective(std::clamp(mainCamera.fieldOfView, 1.0f, 179.0f), aspect, nearClip,
+                                              std::max(fit.distance, nearClip * 1.001f));
+        casterView.receivers = Frustum::FromViewProjection(shaded * mainCamera.ViewMatrix());
+        // Through the whole depth of the map: no caster in it shades a point farther along.
+        casterView.lightTravel = Normalized(fit.lightDirection) * (2.0f * view.radius + kShadowCasterMargin);
+    }
+    BuildDrawQueue(Scene().MeshRenderers(), casterView, DrawQueueKind::ShadowCasters, casters_);
     stats.shadowCasters = casters_.visibleObjects;
     FrameBlock block{};
     FillLighting(block, shadow);
@@ -176,7 +199,7 @@ bool GlRenderer::DrawShadows(const Camera& mainCamera, float aspect, ShadowState
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     meshPass_->UploadInstances(casters_);
-    GlPassContext ctx{*meshes_, *textures_, stats, 0, 0};
+    GlPassContext ctx{*meshes_, *textures_, stats, 0, 0, FlushEveryTriangles()};
     meshPass_->DrawDepth(casters_, Scene().Terrains(), ctx);
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
@@ -191,7 +214,11 @@ void GlRenderer::DrawCamera(const Camera& camera, const ShadowState& shadow, int
     const Mat4 viewProj = camera.ProjectionMatrix(aspect, q.drawDistanceMultiplier) * view;
     const Frustum frustum = Frustum::FromViewProjection(viewProj);
     const Vec3 eye = camera.Object().Position();
-    BuildDrawQueue(Scene().MeshRenderers(), frustum, eye, DrawQueueKind::Camera, queue_);
+    DrawQueueView queueView;
+    queueView.frustum = frustum;
+    queueView.eye = eye;
+    queueView.detail = DetailView::Perspective(camera.fieldOfView, vh, q.meshErrorPixels);
+    BuildDrawQueue(Scene().MeshRenderers(), queueView, DrawQueueKind::Camera, queue_);
     stats.objectsDrawn += queue_.visibleObjects;
     stats.objectsCulled += queue_.culledObjects;
     ++stats.cameras;
@@ -223,10 +250,11 @@ void GlRenderer::DrawCamera(const Camera& camera, const ShadowState& shadow, int
     }
 
     GlPassContext ctx{*meshes_, *textures_, stats, shadow.on ? shadowMap_->DepthTexture() : 0,
-                      shadow.on ? Quality().shadowFilterTaps : 0};
+                      shadow.on ? Quality().shadowFilterTaps : 0, FlushEveryTriangles()};
     meshPass_->UploadInstances(queue_);
     meshPass_->DrawOpaque(queue_, ctx);
     meshPass_->DrawTerrains(Scene().Terrains(), frustum, ctx);
+    if (softwareRasteriser_) glFlush();  // the last opaque batches draw while the rest is queued
     if (camera.clear == CameraClear::Sky) {
         const RenderSettings* settings = Scene().Settings();
         skyPass_->Draw(settings ? settings->sky.get() : nullptr, *textures_);
@@ -260,7 +288,7 @@ void GlRenderer::DrawFrame(World&, const DrawList2D& overlay, FrameDrawStats& st
     if (!cameras.empty()) {
         int vx = 0, vy = 0, vw = 1, vh = 1;
         cameras.back()->ViewportPixels(sceneW, sceneH, vx, vy, vw, vh);
-        DrawShadows(*cameras.back(), static_cast<float>(vw) / static_cast<float>(vh), shadow, stats);
+        DrawShadows(*cameras.back(), vw, vh, cameras.size() == 1, shadow, stats);
     } else {
         shadowMap_->Resize(0);
     }
@@ -280,7 +308,10 @@ void GlRenderer::DrawFrame(World&, const DrawList2D& overlay, FrameDrawStats& st
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Camera* camera : cameras) DrawCamera(*camera, shadow, sceneW, sceneH, stats);
-    if (scaled) target_->BlitToWindow(w, h);
+    if (scaled) {
+        target_->BlitToWindow(w, h);
+        if (softwareRasteriser_) glFlush();  // the scaling can run while the 2D pass is prepared
+    }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);

@@ -5,6 +5,8 @@
 //      clear, opaque batches, terrains, sky, transparent batches, particles;
 //   3. the 3D target scaled to the window, then the 2D list over it at full resolution;
 //   4. an optional capture of the window's pixels, then the present.
+// On a software rasteriser (llvmpipe) the queued work is flushed every few thousand triangles,
+// so that its threads draw while the CPU is still preparing the rest of the frame.
 #include <memory>
 #include <optional>
 
@@ -55,9 +57,13 @@ protected:
 
 private:
     struct ShadowState;
-    bool DrawShadows(const Camera& mainCamera, float aspect, ShadowState& shadow, FrameDrawStats& stats);
+    // `onlyCamera`: no other camera draws, so casters whose shadow falls outside this one's view
+    // can be left out.
+    bool DrawShadows(const Camera& mainCamera, int viewportW, int viewportH, bool onlyCamera, ShadowState& shadow,
+                     FrameDrawStats& stats);
     void DrawCamera(const Camera& camera, const ShadowState& shadow, int targetW, int targetH, FrameDrawStats& stats);
     void FillLighting(FrameBlock& block, const ShadowState& shadow) const;
+    int64_t FlushEveryTriangles() const;
 
     GameWindow& window_;
     std::unique_ptr<GlTextureCache> textures_;
@@ -75,6 +81,7 @@ private:
     bool captureRequested_ = false;
     bool waitForGpu_ = false;
     bool present_ = true;
+    bool softwareRasteriser_ = false;  // llvmpipe or softpipe: flush in between passes' batches
     int lastTargetWidth_ = 0, lastTargetHeight_ = 0, lastShadowSize_ = 0;
     uint64_t frames_ = 0;
 };

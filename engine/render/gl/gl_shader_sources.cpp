@@ -183,22 +183,21 @@ uniform vec4 uTop;
 uniform vec4 uHorizon;
 uniform vec4 uBottom;
 uniform sampler2D uSkyTex;
-uniform float uUseTexture;
 out vec4 fragColor;
 void main() {
     vec2 ndc = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
     vec4 farPoint = uInvViewProj * vec4(ndc, 1.0, 1.0);
     vec3 dir = normalize(farPoint.xyz / farPoint.w - uEye.xyz);
-    vec3 c;
-    if (uUseTexture > 0.5) {
-        float u = atan(dir.x, dir.z) / 6.2831853 + 0.5;
-        float v = acos(clamp(dir.y, -1.0, 1.0)) / 3.14159265;
-        c = ToLinear(texture(uSkyTex, vec2(u, v)).rgb);
-    } else if (dir.y >= 0.0) {
-        c = mix(ToLinear(uHorizon.rgb), ToLinear(uTop.rgb), pow(dir.y, 0.55));
-    } else {
-        c = mix(ToLinear(uHorizon.rgb), ToLinear(uBottom.rgb), pow(-dir.y, 0.4));
-    }
+    // SKY_TEXTURE: a picture wrapped around the horizon, else the gradient (a variant each, as
+    // a software rasteriser would work out both sides of a branch).
+#if SKY_TEXTURE
+    float u = atan(dir.x, dir.z) / 6.2831853 + 0.5;
+    float v = acos(clamp(dir.y, -1.0, 1.0)) / 3.14159265;
+    vec3 c = ToLinear(texture(uSkyTex, vec2(u, v)).rgb);
+#else
+    vec3 c = dir.y >= 0.0 ? mix(ToLinear(uHorizon.rgb), ToLinear(uTop.rgb), pow(max(dir.y, 0.0), 0.55))
+                          : mix(ToLinear(uHorizon.rgb), ToLinear(uBottom.rgb), pow(max(-dir.y, 0.0), 0.4));
+#endif
     // The sun: a bright disc with a soft glow around it.
     float sunSize = uSunColor.w;
     if (sunSize > 0.0) {
@@ -258,12 +257,13 @@ flat out int vSlot;
 void main() {
     vUv = aUv;
     vColor = aColor;
-    vSlot = int(aSlot + 0.5);
+    vSlot = int(floor(aSlot + 0.5));
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
-// Up to eight pictures per draw call, picked per vertex: fewer calls for UIs that switch often.
+// Up to eight pictures per draw call, picked per vertex (slot −1: plain colour). PICTURES is
+// how many the draw uses: only those are read, as a software rasteriser reads every branch.
 const char* const kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -278,14 +278,31 @@ uniform sampler2D uTex6;
 uniform sampler2D uTex7;
 out vec4 fragColor;
 void main() {
-    vec4 t;
-    if (vSlot < 4) {
-        if (vSlot < 2) t = vSlot == 0 ? texture(uTex0, vUv) : texture(uTex1, vUv);
-        else t = vSlot == 2 ? texture(uTex2, vUv) : texture(uTex3, vUv);
-    } else {
-        if (vSlot < 6) t = vSlot == 4 ? texture(uTex4, vUv) : texture(uTex5, vUv);
-        else t = vSlot == 6 ? texture(uTex6, vUv) : texture(uTex7, vUv);
-    }
+    vec4 t = vec4(1.0);
+#if PICTURES > 0
+    if (vSlot == 0) t = texture(uTex0, vUv);
+#endif
+#if PICTURES > 1
+    if (vSlot == 1) t = texture(uTex1, vUv);
+#endif
+#if PICTURES > 2
+    if (vSlot == 2) t = texture(uTex2, vUv);
+#endif
+#if PICTURES > 3
+    if (vSlot == 3) t = texture(uTex3, vUv);
+#endif
+#if PICTURES > 4
+    if (vSlot == 4) t = texture(uTex4, vUv);
+#endif
+#if PICTURES > 5
+    if (vSlot == 5) t = texture(uTex5, vUv);
+#endif
+#if PICTURES > 6
+    if (vSlot == 6) t = texture(uTex6, vUv);
+#endif
+#if PICTURES > 7
+    if (vSlot == 7) t = texture(uTex7, vUv);
+#endif
     fragColor = t * vColor;
 }
 )";

@@ -20,7 +20,10 @@ public:
     void Draw(const SkyMaterial* sky, GlTextureCache& textures);
 
 private:
-    GlProgram program_;
+    // The gradient's program or the picture's, built on first use.
+    GlProgram& Program(bool textured);
+
+    GlProgram gradient_, textured_;
     GLuint emptyVao_ = 0;
 };
 
