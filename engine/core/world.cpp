@@ -289,8 +289,8 @@ void World::RunPhysicsSteps() {
 
 void World::Step(double realDeltaSeconds) {
     if (!(realDeltaSeconds > 0.0)) realDeltaSeconds = 0.0;
-    const std::vector<System*> systems = systems_;  // a system may add or remove one while it begins
-    for (auto* s : systems) s->BeginFrame(*this, realDeltaSeconds);
+    // By index: a system may add or remove one while it begins (no copy of the list each frame).
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame(*this, realDeltaSeconds);
     SafePoint();
     ++time_.frame;
     if (scenesSuspended_) {

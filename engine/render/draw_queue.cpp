@@ -19,17 +19,6 @@ struct Candidate {
     float distance;      // eye to the bounding sphere's centre, metres
 };
 
-InstanceData MakeInstance(const Mat4& model, Vec3 scale) {
-    InstanceData d{};
-    std::memcpy(d.model, model.m, sizeof d.model);
-    auto inv2 = [](float s) { return std::fabs(s) > 1e-12f ? 1.0f / (s * s) : 0.0f; };
-    d.normalScale[0] = inv2(scale.x);
-    d.normalScale[1] = inv2(scale.y);
-    d.normalScale[2] = inv2(scale.z);
-    d.normalScale[3] = 0.0f;
-    return d;
-}
-
 // Depth-only drawing needs no material: casters share a batch whenever they share a mesh.
 bool SameBatch(const Candidate& a, const Candidate& b, bool castersOnly) {
     if (a.mesh != b.mesh) return false;
@@ -55,6 +44,17 @@ void Emit(const std::vector<Candidate>& list, const std::vector<InstanceData>& s
 }
 
 }  // namespace
+
+InstanceData MakeInstance(const Mat4& model, Vec3 scale) {
+    InstanceData d{};
+    std::memcpy(d.model, model.m, sizeof d.model);
+    auto inv2 = [](float s) { return std::fabs(s) > 1e-12f ? 1.0f / (s * s) : 0.0f; };
+    d.normalScale[0] = inv2(scale.x);
+    d.normalScale[1] = inv2(scale.y);
+    d.normalScale[2] = inv2(scale.z);
+    d.normalScale[3] = 0.0f;
+    return d;
+}
 
 void DrawQueue::Clear() {
     instances.clear();

@@ -22,6 +22,9 @@ struct InstanceData {
     float normalScale[4];  // 1 / scale² per axis: the model matrix times this turns normals right
 };
 
+// The record of an object drawn with `model` (local to world) at this lossy scale.
+InstanceData MakeInstance(const Mat4& model, Vec3 scale);
+
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;  // nullptr in a casters' queue: depth needs none

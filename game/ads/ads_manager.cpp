@@ -36,7 +36,6 @@ AdsManager::AdsManager() {
     Expose(kLoadInterstitial, &AdsManager::LoadInterstitialAd_Admob);
     Expose(kLoadRewarded, &AdsManager::LoadRewardedAd_Admob);
     Expose(kLoadRewardedInterstitial, &AdsManager::LoadRewardedInterstitialAd_Admob);
-    Expose("AfterAd", &AdsManager::AfterAd);
 }
 
 AdsManager* AdsManager::Instance() {
@@ -72,8 +71,9 @@ void AdsManager::OnStarted() {
 
 void AdsManager::OnSdkInitialised() {
     mobileads::MobileAds* sdk = Sdk();
+    const bool consent = ConsentInStore(GetWorld());
     for (Banner_Admob& banner : bannerAd_Admob) {
-        banner.IsPrivacyPolicyAcceptedBanner = ConsentInStore(GetWorld());
+        banner.IsPrivacyPolicyAcceptedBanner = consent;
         banner.LoadBannerAd(sdk);
     }
     LoadInterstitialAd_Admob();
@@ -139,7 +139,7 @@ void AdsManager::LoadFormat(const FormatSlot<Ad>& slot, LoadCall load) {
 
 template <class Ad>
 void AdsManager::CompleteLoad(const FormatSlot<Ad>& slot, std::shared_ptr<Ad> ad, const mobileads::LoadAdError* error) {
-    if (IsInvoking(slot.loadName)) CancelInvoke(slot.loadName);
+    CancelInvoke(slot.loadName);  // at most one retry per format is ever pending
     int32_t& attempts = this->*slot.attempts;
     if (!ad || error) {
         if (ad) ad->Destroy();

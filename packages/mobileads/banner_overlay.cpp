@@ -75,6 +75,8 @@ void BannerOverlay::Layout() {
     if (!root || !rect) return;
     const engine::Canvas* canvas = root->GetComponent<engine::Canvas>();
     const engine::UiVec2 canvasSize = canvas ? canvas->Metrics().size : engine::UiVec2{1920, 1080};
+    if (canvasSize.x == laidOutFor_.x && canvasSize.y == laidOutFor_.y) return;
+    laidOutFor_ = canvasSize;
     const BannerPlacement place = PlaceBanner(size_, position_, canvasSize);
     rect->SetAnchors(place.anchor, place.anchor);
     rect->pivot = place.anchor;

@@ -33,7 +33,8 @@ public:
     // False once the world has destroyed its objects (a world shutdown).
     bool Exists() const { return static_cast<bool>(root_); }
     void SetShown(bool shown);
-    // Follows the canvas's size (full-width and adaptive banners); cheap, once a frame.
+    // Follows the canvas's size (full-width and adaptive banners); does nothing while the size
+    // is the one it was laid out for.
     void Layout();
 
 private:
@@ -42,6 +43,7 @@ private:
     engine::Ref<engine::GameObject> root_;
     engine::Ref<engine::RectTransform> rect_;
     engine::Ref<engine::Text> label_;
+    engine::UiVec2 laidOutFor_{-1.0f, -1.0f};  // canvas size of the last layout
 };
 
 }  // namespace mobileads

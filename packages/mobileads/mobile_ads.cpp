@@ -25,9 +25,9 @@ void MobileAds::Impl::BeginFrame(double realDeltaSeconds) {
     ++frame;
     presenter.BeginFrame(clockSeconds);
     pending.RunDue(clockSeconds, frame, network);
-    for (size_t i = 0; i < banners.size(); ++i) {
-        SyncBanner(*banners[i].view);
-        if (banners[i].overlay) banners[i].overlay->Layout();
+    for (Banner& banner : banners) {
+        SyncBanner(banner);  // rebuilds an overlay the world has destroyed
+        if (banner.overlay) banner.overlay->Layout();
     }
 }
 
@@ -117,15 +117,19 @@ void MobileAds::Impl::LoadBanner(BannerView& view, const AdRequest& request) {
 
 void MobileAds::Impl::SyncBanner(const BannerView& view) {
     auto banner = std::find_if(banners.begin(), banners.end(), [&](const Banner& b) { return b.view == &view; });
-    if (banner == banners.end()) return;
+    if (banner != banners.end()) SyncBanner(*banner);
+}
+
+void MobileAds::Impl::SyncBanner(Banner& banner) {
+    const BannerView& view = *banner.view;
     if (view.IsDestroyed()) {
-        banner->overlay.reset();
+        banner.overlay.reset();
         return;
     }
     const bool onScreen = view.IsOnScreen();
-    if (onScreen && !(banner->overlay && banner->overlay->Exists()))
-        banner->overlay = std::make_unique<BannerOverlay>(world, view.Size(), view.Position());
-    if (banner->overlay) banner->overlay->SetShown(onScreen);
+    if (onScreen && !(banner.overlay && banner.overlay->Exists()))
+        banner.overlay = std::make_unique<BannerOverlay>(world, view.Size(), view.Position());
+    if (banner.overlay) banner.overlay->SetShown(onScreen);
 }
 
 void MobileAds::Impl::ForgetBanner(const BannerView& view) {

@@ -42,6 +42,8 @@ struct MobileAds::Impl {
     void LoadBanner(BannerView& view, const AdRequest& request);
     // Draws the banner when it is on screen, hides it otherwise.
     void SyncBanner(const BannerView& view);
+    struct Banner;
+    void SyncBanner(Banner& banner);
     void ForgetBanner(const BannerView& view);
 
     uint64_t NextSequence() { return nextSequence++; }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -68,6 +67,17 @@ void GlMeshPass::Queued(int64_t triangles, const GlPassContext& ctx) {
     trianglesSinceFlush_ = 0;
 }
 
+int64_t GlMeshPass::DrawInstanced(const DrawBatch& b, GlPassContext& ctx) {
+    const GlMesh& mesh = ctx.meshes.Get(*b.mesh);
+    glBindVertexArray(mesh.vao);
+    GlMeshCache::BindInstances(instances_, b.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
+    ++ctx.stats.drawCalls;
+    const int64_t triangles = static_cast<int64_t>(mesh.indexCount / 3) * b.instanceCount;
+    Queued(triangles, ctx);
+    return triangles;
+}
+
 void GlMeshPass::DrawBatches(const std::vector<DrawBatch>& batches, GlPassContext& ctx) {
     if (batches.empty()) return;
     GlProgram& program = Lit(ctx.shadowTaps);
@@ -90,14 +100,7 @@ void GlMeshPass::DrawBatches(const std::vector<DrawBatch>& batches, GlPassContex
             bound = b.material;
         }
         glUniform1f(receive, b.receiveShadows ? 1.0f : 0.0f);
-        const GlMesh& mesh = ctx.meshes.Get(*b.mesh);
-        glBindVertexArray(mesh.vao);
-        GlMeshCache::BindInstances(instances_, b.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
-        ++ctx.stats.drawCalls;
-        const int64_t triangles = static_cast<int64_t>(mesh.indexCount / 3) * b.instanceCount;
-        ctx.stats.triangles += triangles;
-        Queued(triangles, ctx);
+        ctx.stats.triangles += DrawInstanced(b, ctx);
     }
     glBindVertexArray(0);
 }
@@ -119,23 +122,19 @@ void GlMeshPass::DrawTransparent(const DrawQueue& queue, GlPassContext& ctx) {
     glDisable(GL_BLEND);
 }
 
-bool GlMeshPass::BindTerrain(TerrainRenderer& terrain, GlPassContext& ctx, const GlMesh*& mesh) {
+int64_t GlMeshPass::DrawTerrainSurface(TerrainRenderer& terrain, GlPassContext& ctx) {
     const std::shared_ptr<Mesh>& surface = terrain.SurfaceMesh();
-    if (!surface || surface->TriangleCount() == 0) return false;
+    if (!surface || surface->TriangleCount() == 0) return 0;
     const GameObject& o = terrain.Object();
     const Vec3 scale = o.LossyScale();
-    const Mat4 model = Mat4::Trs(o.Position(), o.Rotation(), scale);
-    InstanceData instance{};
-    std::memcpy(instance.model, model.m, sizeof instance.model);
-    auto inv2 = [](float s) { return std::fabs(s) > 1e-12f ? 1.0f / (s * s) : 0.0f; };
-    instance.normalScale[0] = inv2(scale.x);
-    instance.normalScale[1] = inv2(scale.y);
-    instance.normalScale[2] = inv2(scale.z);
+    const InstanceData instance = MakeInstance(Mat4::Trs(o.Position(), o.Rotation(), scale), scale);
     const GLuint buffer = terrainBuffers_.Write(GL_ARRAY_BUFFER, &instance, sizeof instance);
-    mesh = &ctx.meshes.Get(*surface);
-    glBindVertexArray(mesh->vao);
+    const GlMesh& mesh = ctx.meshes.Get(*surface);
+    glBindVertexArray(mesh.vao);
     GlMeshCache::BindInstances(buffer, 0);
-    return true;
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
+    ++ctx.stats.drawCalls;
+    return mesh.indexCount / 3;
 }
 
 void GlMeshPass::DrawTerrains(const std::vector<TerrainRenderer*>& terrains, const Frustum& frustum, GlPassContext& ctx) {
@@ -169,36 +168,19 @@ void GlMeshPass::DrawTerrains(const std::vector<TerrainRenderer*>& terrains, con
         glActiveTexture(GL_TEXTURE0);
         glUniform4f(program.Uniform("uLayerScale"), scales[0], scales[1], scales[2], scales[3]);
         glUniform1f(program.Uniform("uReceiveShadows"), terrain->receiveShadows ? 1.0f : 0.0f);
-        const GlMesh* mesh = nullptr;
-        if (!BindTerrain(*terrain, ctx, mesh)) continue;
-        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
-        ++ctx.stats.drawCalls;
-        ++ctx.stats.objectsDrawn;
-        ctx.stats.triangles += mesh->indexCount / 3;
+        if (const int64_t triangles = DrawTerrainSurface(*terrain, ctx)) {
+            ++ctx.stats.objectsDrawn;
+            ctx.stats.triangles += triangles;
+        }
     }
     glBindVertexArray(0);
 }
 
 void GlMeshPass::DrawDepth(const DrawQueue& casters, const std::vector<TerrainRenderer*>& terrains, GlPassContext& ctx) {
     depth_.Use();
-    for (const DrawBatch& b : casters.opaque) {
-        const GlMesh& mesh = ctx.meshes.Get(*b.mesh);
-        glBindVertexArray(mesh.vao);
-        GlMeshCache::BindInstances(instances_, b.firstInstance);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.instanceCount));
-        ++ctx.stats.drawCalls;
-        const int64_t triangles = static_cast<int64_t>(mesh.indexCount / 3) * b.instanceCount;
-        ctx.stats.shadowTriangles += triangles;
-        Queued(triangles, ctx);
-    }
-    for (TerrainRenderer* terrain : terrains) {
-        if (!terrain->castShadows) continue;
-        const GlMesh* mesh = nullptr;
-        if (!BindTerrain(*terrain, ctx, mesh)) continue;
-        glDrawElementsInstanced(GL_TRIANGLES, mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
-        ++ctx.stats.drawCalls;
-        ctx.stats.shadowTriangles += mesh->indexCount / 3;
-    }
+    for (const DrawBatch& b : casters.opaque) ctx.stats.shadowTriangles += DrawInstanced(b, ctx);
+    for (TerrainRenderer* terrain : terrains)
+        if (terrain->castShadows) ctx.stats.shadowTriangles += DrawTerrainSurface(*terrain, ctx);
     glBindVertexArray(0);
 }
 

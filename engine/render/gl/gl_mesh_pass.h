@@ -53,9 +53,12 @@ private:
     GlProgram& Lit(int taps);
     GlProgram& Terrain(int taps);
     void DrawBatches(const std::vector<DrawBatch>& batches, GlPassContext& ctx);
+    // One instanced draw of a batch from the current queue's instances; returns its triangles.
+    int64_t DrawInstanced(const DrawBatch& b, GlPassContext& ctx);
     // Counts `triangles` just queued; flushes once ctx.flushEveryTriangles have gathered.
     void Queued(int64_t triangles, const GlPassContext& ctx);
-    bool BindTerrain(TerrainRenderer& terrain, GlPassContext& ctx, const GlMesh*& mesh);
+    // Draws a terrain's surface with its own instance record; returns its triangles (0: none).
+    int64_t DrawTerrainSurface(TerrainRenderer& terrain, GlPassContext& ctx);
 
     GlProgram depth_;
     std::map<int, GlProgram> lit_, terrain_;
