@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -81,6 +82,7 @@ struct RoutineHandle {
 enum class WaitKind { None, ScaledSeconds, RealSeconds, Until, NextFrame };
 
 struct WaitSeconds {
+    explicit WaitSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const;
@@ -88,6 +90,7 @@ struct WaitSeconds {
 };
 
 struct WaitRealSeconds {
+    explicit WaitRealSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const;
@@ -95,6 +98,7 @@ struct WaitRealSeconds {
 };
 
 struct WaitUntil {
+    explicit WaitUntil(std::function<bool()> c) : condition(std::move(c)) {}
     std::function<bool()> condition;
     bool await_ready() const { return condition(); }
     void await_suspend(std::coroutine_handle<> h);

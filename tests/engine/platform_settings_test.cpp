@@ -1,5 +1,6 @@
 #include "engine/platform/settings.h"
 
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -81,6 +82,8 @@ struct RejectedText {
     const char* text;
     const char* expected_in_error;
 };
+// Test names and failure messages show the case, not its raw bytes.
+void PrintTo(const RejectedText& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class SettingsRejectedText : public testing::TestWithParam<RejectedText> {};
 
@@ -121,6 +124,7 @@ struct OverrideCase {
     const char* key;
     const char* value;
 };
+void PrintTo(const OverrideCase& c, std::ostream* out) { *out << '"' << c.assignment << '"'; }
 
 class SettingsOverride : public testing::TestWithParam<OverrideCase> {};
 
@@ -165,6 +169,7 @@ struct ParseCase {
     const char* text;
     std::optional<double> expected;
 };
+void PrintTo(const ParseCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class SettingsNumber : public testing::TestWithParam<ParseCase> {};
 
@@ -192,6 +197,7 @@ struct BoolCase {
     const char* text;
     std::optional<bool> expected;
 };
+void PrintTo(const BoolCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
 
 class SettingsBool : public testing::TestWithParam<BoolCase> {};
 

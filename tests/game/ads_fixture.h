@@ -61,7 +61,7 @@ protected:
         world.emplace();
         world->ProvideService(&*store);
         sdk = &world->CreateSystem<mobileads::MobileAds>(network);
-        world->RegisterScene("First", [this, setUp](engine::World& w) {
+        world->RegisterScene("First", [setUp](engine::World& w) {
             auto& object = w.CreateObject("AdsManager");
             auto& manager = object.AddComponent<AdsManager>();
             manager.InterstitialAdId_Admob = "unit/interstitial";

@@ -1,5 +1,6 @@
 // The ad service against the real SDK and its simulated network: loading with retries, the
 // move-on handshake, consent extras, reward dispatch by purpose and the banner placements.
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -150,6 +151,8 @@ struct ConsentCase {
     std::optional<std::string> stored;
     bool personalised;
 };
+// Test names and failure messages show the case, not its raw bytes.
+void PrintTo(const ConsentCase& c, std::ostream* out) { *out << c.name; }
 
 class AdsConsentTest : public AdsFixture, public ::testing::WithParamInterface<ConsentCase> {};
 
@@ -203,6 +206,7 @@ struct DispatchCase {
     std::vector<std::string> menuCalls;
     std::vector<std::string> playCalls;
 };
+void PrintTo(const DispatchCase& c, std::ostream* out) { *out << c.name; }
 
 class AdsDispatchTest : public AdsFixture, public ::testing::WithParamInterface<DispatchCase> {};
 

@@ -1,4 +1,5 @@
 // Traffic cars among others: keeping distance, stopping for the bus, never running into anyone.
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ struct FollowCase {
     const char* name;
     float leaderCruise, followerCruise, startGap;  // m/s, m/s, metres bumper to bumper
 };
+// Test names and failure messages show the case, not its raw bytes.
+void PrintTo(const FollowCase& c, std::ostream* out) { *out << c.name; }
 
 class CarFollowingTest : public ::testing::TestWithParam<FollowCase> {};
 
@@ -79,6 +82,7 @@ struct BusCase {
     float busYaw;         // degrees
     bool blocks;
 };
+void PrintTo(const BusCase& c, std::ostream* out) { *out << c.name; }
 
 class BusOnThePathTest : public ::testing::TestWithParam<BusCase> {};
 

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,6 +81,8 @@ struct BadLaneCase {
     RoadLaneData lane;
     const char* logged;
 };
+// Test names and failure messages show the case, not its raw bytes.
+void PrintTo(const BadLaneCase& c, std::ostream* out) { *out << c.name; }
 
 class RoadGraphValidationTest : public ::testing::TestWithParam<BadLaneCase> {};
 

@@ -1,4 +1,5 @@
 // The small rules traffic is made of: junction turns, the bus's rectangle, the speed rules.
+#include <ostream>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +74,8 @@ struct EntryCase {
     engine::Vec3 a, b;
     float expected;  // metres along a→b, negative: never
 };
+// Test names and failure messages show the case, not its raw bytes.
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
 
 class FootprintEntryTest : public ::testing::TestWithParam<EntryCase> {};
 
