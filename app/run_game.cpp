@@ -28,6 +28,7 @@
 #include "engine/render/null_renderer.h"
 #include "engine/render/png_file.h"
 #include "engine/store/key_value_store.h"
+#include "engine/store/store_snapshot.h"
 #include "packages/mobileads/mobile_ads.h"
 #include "scenes/game_scenes.h"
 
@@ -96,12 +97,40 @@ engine::Settings LoadSettings(const Options& options, bool& ok) {
     return settings;
 }
 
+// Reads only, so it may run beside a game; every file is left as it was, a damaged one too.
 int PrintStore(const std::filesystem::path& dataDir) {
-    const std::filesystem::path file = dataDir / kStoreFileName;
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return 0;  // nothing saved yet
-    engine::KeyValueStore store(file);
-    for (const auto& [key, value] : store.Entries()) std::printf("%s=%s\n", key.c_str(), value.c_str());
+    if (std::filesystem::exists(dataDir, ec) && !std::filesystem::is_directory(dataDir, ec)) {
+        std::fprintf(stderr, "busline: the data folder %s is not a folder\n", dataDir.c_str());
+        return 2;
+    }
+    const std::filesystem::path file = dataDir / kStoreFileName;
+    const engine::StoreSnapshot snapshot = engine::ReadStoreSnapshot(file);
+    switch (snapshot.outcome) {
+        case engine::StoreSnapshot::Outcome::NoFile:
+            std::fprintf(stderr, "busline: nothing saved yet: there is no store at %s\n", file.c_str());
+            return 0;
+        case engine::StoreSnapshot::Outcome::Unreadable:
+            std::fprintf(stderr, "busline: cannot read the store %s (%s); left it as it is\n", file.c_str(),
+                         snapshot.reason.c_str());
+            return 1;
+        case engine::StoreSnapshot::Outcome::Read: break;
+    }
+    if (snapshot.entries.empty()) {
+        std::fprintf(stderr, "busline: the store %s holds no entries\n", file.c_str());
+        return 0;
+    }
+    // Written byte for byte: a key may hold any byte, NUL included.
+    for (const auto& [key, value] : snapshot.entries) {
+        std::fwrite(key.data(), 1, key.size(), stdout);
+        std::fputc('=', stdout);
+        std::fwrite(value.data(), 1, value.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "busline: cannot write the store's entries to standard output\n");
+        return 1;
+    }
     return 0;
 }
 
@@ -179,6 +208,13 @@ int RunGame(const Options& options) {
         return 2;
     }
     if (options.printStore) return PrintStore(dataDir);
+    // Held until the store is saved and closed at the end of the run.
+    std::string folderProblem;
+    const std::optional<engine::FolderLock> folderLock = ClaimDataFolder(dataDir, folderProblem);
+    if (!folderLock) {
+        std::fprintf(stderr, "busline: %s\n", folderProblem.c_str());
+        return 2;
+    }
 
     bool settingsOk = false;
     engine::Settings settings = LoadSettings(options, settingsOk);

@@ -1,7 +1,6 @@
 #include "engine/store/key_value_store.h"
 
 #include <bit>
-#include <charconv>
 #include <system_error>
 
 #include "engine/core/log.h"
@@ -19,19 +18,6 @@ bool SameValue(const Value& a, const Value& b) {
     if (const auto* real = std::get_if<float>(&a))
         return std::bit_cast<uint32_t>(*real) == std::bit_cast<uint32_t>(std::get<float>(b));
     return a == b;
-}
-
-template <typename Number>
-std::string NumberText(Number number) {
-    char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof text, number);
-    return error == std::errc{} ? std::string(text, end) : std::string();
-}
-
-std::string ValueText(const Value& value) {
-    if (const auto* number = std::get_if<int32_t>(&value)) return NumberText(*number);
-    if (const auto* real = std::get_if<float>(&value)) return NumberText(*real);
-    return std::get<std::string>(value);
 }
 
 }  // namespace
@@ -153,10 +139,7 @@ bool KeyValueStore::Save() {
 bool KeyValueStore::HasUnsavedChanges() const { return !pending_.Empty(); }
 
 std::vector<std::pair<std::string, std::string>> KeyValueStore::Entries() const {
-    std::vector<std::pair<std::string, std::string>> entries;
-    entries.reserve(entries_.size());
-    for (const auto& [key, value] : entries_) entries.emplace_back(key, ValueText(value));
-    return entries;
+    return store_detail::EntryTexts(entries_);
 }
 
 const std::filesystem::path& KeyValueStore::File() const { return file_; }

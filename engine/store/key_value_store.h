@@ -22,7 +22,8 @@ public:
     // Opens or creates the store file (creating its folder if missing) and reads every entry.
     // A damaged file is closed, set aside as "<name>.damaged-<YYYYMMDD-HHMMSS>" (with -2, -3...
     // if taken) together with its -wal/-shm files, logged in one line, and replaced by an empty
-    // store. Never throws.
+    // store. Another process creating the same new file at the same moment is waited for, not
+    // taken for damage. Never throws.
     explicit KeyValueStore(std::filesystem::path file);
     // Closes the file without saving: a clean quit calls Save() first.
     ~KeyValueStore();
@@ -44,7 +45,8 @@ public:
     void DeleteAll();
 
     // Writes every change since the last save in one transaction; true once it is on disk.
-    // On failure logs one line, keeps the changes pending for a later Save, and returns false.
+    // Waits up to 2 s for another connection's write lock (only a reader or an outside tool holds
+    // one). On failure logs one line, keeps the changes pending for a later Save, and returns false.
     bool Save();
     bool HasUnsavedChanges() const;
 

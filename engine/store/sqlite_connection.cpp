@@ -13,6 +13,28 @@ const sqlite3_destructor_type kCopyBytes = reinterpret_cast<sqlite3_destructor_t
 // sqlite3_bind_text treats a null pointer as SQL NULL; an empty string_view may have one.
 const char* NonNull(std::string_view text) { return text.data() ? text.data() : ""; }
 
+// A file: URI naming `file`, percent-encoded so that no byte of the path reads as URI syntax.
+std::string FileUri(const std::filesystem::path& absolute, std::string_view query) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    // An empty authority ("file://" then the path) keeps a path starting with "//" a path.
+    std::string uri = "file://";
+    for (unsigned char byte : absolute.native()) {
+        const bool plain = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                           (byte >= '0' && byte <= '9') || byte == '/' || byte == '-' || byte == '.' ||
+                           byte == '_' || byte == '~';
+        if (plain) {
+            uri += static_cast<char>(byte);
+        } else {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 0xf];
+        }
+    }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
 }  // namespace
 
 Statement::~Statement() { sqlite3_finalize(statement_); }
@@ -64,6 +86,24 @@ Status Connection::Open(const std::filesystem::path& file) {
     // SQLite reads "" and ":memory:" as private databases that vanish on close; "./" keeps them file names.
     const std::filesystem::path name = file.is_relative() ? std::filesystem::path(".") / file : file;
     int code = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        Status failure{code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code)};
+        sqlite3_close(db_);
+        db_ = nullptr;
+        return failure;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    return {};
+}
+
+Status Connection::OpenReadOnly(const std::filesystem::path& file, ReadOnly mode) {
+    Close();
+    if (file.empty()) return {SQLITE_CANTOPEN, "no file name"};
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(file, error);
+    if (error) return {SQLITE_CANTOPEN, "no absolute path (" + error.message() + ")"};
+    const std::string uri = FileUri(absolute, mode == ReadOnly::WithLog ? "mode=ro" : "immutable=1");
+    int code = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (code != SQLITE_OK) {
         Status failure{code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code)};
         sqlite3_close(db_);

@@ -56,6 +56,17 @@ public:
 
     // Opens the file read-write, creating it when missing.
     Status Open(const std::filesystem::path& file);
+    // How a read-only connection treats the files SQLite keeps beside the database.
+    enum class ReadOnly {
+        // Reads the write-ahead log and its index too, as a reader beside a running writer; both
+        // must exist already, or SQLite would create them.
+        WithLog,
+        // Reads the database file alone, with no locks and no companion files: for a file no
+        // writer has open.
+        FileAlone,
+    };
+    // Opens an existing file for reading only; never creates a file.
+    Status OpenReadOnly(const std::filesystem::path& file, ReadOnly mode);
     // Every statement of this connection must be gone before closing.
     Status Close();
 

@@ -5,7 +5,9 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace engine::store_detail {
 
@@ -24,5 +26,9 @@ struct PendingChanges {
         keys.clear();
     }
 };
+
+// Every entry as (key, value as text), in key order: ints in decimal, floats in the shortest text
+// that reads back to the same float, strings as they are.
+std::vector<std::pair<std::string, std::string>> EntryTexts(const EntryMap& entries);
 
 }  // namespace engine::store_detail

@@ -15,17 +15,18 @@ namespace {
 // Marks the file as a Busline store ("BSLN") and names the layout of its one table.
 constexpr int64_t kApplicationId = 0x42534C4E;
 constexpr int64_t kSchemaVersion = 1;
-constexpr std::string_view kCreateTable =
-    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
+constexpr std::string_view kTable = "kv(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID";
 
 // Values of the `kind` column.
 constexpr int64_t kKindInt = 1;
 constexpr int64_t kKindFloat = 2;
 constexpr int64_t kKindString = 3;
 
-// Another copy of the game may be in the middle of a save; wait for it when opening, but let a
-// save that meets one fail at once and stay pending instead of stalling a frame.
-constexpr int kOpenBusyTimeoutMs = 2000;
+// How long opening or a save waits for another connection's write lock: one normally holds it
+// for a few milliseconds, and the folder lock keeps a second copy of the game away, so this is
+// only paid beside a reader or an outside tool. A save still waiting after it fails and stays
+// pending.
+constexpr int kBusyTimeoutMs = 2000;
 
 // Our own findings about a file's contents, classed like SQLite's so IsDamageCode sees them.
 Status NotAStore(std::string reason) { return {SQLITE_NOTADB, std::move(reason)}; }
@@ -74,7 +75,7 @@ std::unique_ptr<StoreFile> StoreFile::Open(const std::filesystem::path& file, En
     std::unique_ptr<StoreFile> store(new StoreFile);
     EntryMap loaded;
     Status status = store->connection_.Open(file);
-    if (status.Ok()) status = store->connection_.SetBusyTimeout(kOpenBusyTimeoutMs);
+    if (status.Ok()) status = store->connection_.SetBusyTimeout(kBusyTimeoutMs);
     // Nothing is written to an existing file before it has passed every check.
     if (status.Ok()) status = store->CheckOrCreateSchema();
     if (status.Ok()) status = store->CheckIntegrity();
@@ -82,7 +83,6 @@ std::unique_ptr<StoreFile> StoreFile::Open(const std::filesystem::path& file, En
     if (status.Ok()) status = store->UseWriteAheadLog();
     if (status.Ok()) status = store->connection_.Execute("PRAGMA synchronous=FULL");
     if (status.Ok()) status = store->PrepareWrites();
-    if (status.Ok()) status = store->connection_.SetBusyTimeout(0);
     if (status.Ok()) {
         entries = std::move(loaded);
         return store;
@@ -96,7 +96,38 @@ std::unique_ptr<StoreFile> StoreFile::Open(const std::filesystem::path& file, En
     return nullptr;
 }
 
+Status StoreFile::Read(const std::filesystem::path& file, Connection::ReadOnly mode, EntryMap& entries) {
+    StoreFile store;
+    EntryMap loaded;
+    bool empty = false;
+    Status status = store.connection_.OpenReadOnly(file, mode);
+    if (status.Ok()) status = store.connection_.SetBusyTimeout(kBusyTimeoutMs);
+    // One read transaction: every check and every entry from the same moment of the file.
+    if (status.Ok()) status = store.connection_.Execute("BEGIN");
+    if (status.Ok()) status = store.InspectSchema(empty);
+    if (status.Ok() && !empty) status = store.CheckIntegrity();
+    if (status.Ok() && !empty) status = store.ReadEntries(loaded);
+    if (store.connection_.InTransaction()) {
+        if (Status ended = store.connection_.Execute("COMMIT"); status.Ok()) status = ended;
+    }
+    if (Status closed = store.Abandon(); status.Ok()) status = closed;
+    if (status.Ok()) entries = std::move(loaded);
+    return status;
+}
+
 Status StoreFile::CheckOrCreateSchema() {
+    // The write lock first, then the look: another copy creating the same new file at this moment
+    // has either not begun or finished, never half done.
+    if (Status s = connection_.Execute("BEGIN IMMEDIATE"); !s.Ok()) return s;
+    bool empty = false;
+    Status status = InspectSchema(empty);
+    if (status.Ok() && empty) status = CreateSchema();
+    if (status.Ok()) status = connection_.Execute("COMMIT");
+    if (!status.Ok() && connection_.InTransaction()) connection_.Execute("ROLLBACK");
+    return status;
+}
+
+Status StoreFile::InspectSchema(bool& empty) {
     int64_t application_id = 0;
     int64_t version = 0;
     if (Status s = connection_.QueryInt("PRAGMA application_id", application_id); !s.Ok()) return s;
@@ -112,12 +143,14 @@ Status StoreFile::CheckOrCreateSchema() {
                            std::string(list.ColumnText(2))});
     if (code != SQLITE_DONE) return connection_.Failure(code);
 
-    // A new file, or a database with nothing in it: nothing to lose, so make it ours.
-    if (objects.empty() && application_id == 0 && version == 0) return CreateSchema();
+    // A new file, or a database with nothing in it: nothing to lose, so it can be made ours.
+    empty = objects.empty() && application_id == 0 && version == 0;
+    if (empty) return {};
 
     if (application_id != kApplicationId) return NotAStore("not a Busline store");
     if (version != kSchemaVersion) return NotAStore("unknown store version " + std::to_string(version));
-    const std::vector<SchemaObject> expected = {{"table", "kv", std::string(kCreateTable)}};
+    // SQLite keeps the text that made the table, less any "IF NOT EXISTS".
+    const std::vector<SchemaObject> expected = {{"table", "kv", "CREATE TABLE " + std::string(kTable)}};
     if (objects != expected) return NotAStore("unexpected tables in the store");
     return {};
 }
@@ -125,24 +158,20 @@ Status StoreFile::CheckOrCreateSchema() {
 Status StoreFile::CreateSchema() {
     // PRAGMA takes no bound parameters; both numbers are our own constants.
     const std::string statements[] = {
-        "BEGIN IMMEDIATE",
         "PRAGMA application_id=" + std::to_string(kApplicationId),
         "PRAGMA user_version=" + std::to_string(kSchemaVersion),
-        std::string(kCreateTable),
-        "COMMIT",
+        "CREATE TABLE IF NOT EXISTS " + std::string(kTable),
     };
-    for (const std::string& sql : statements) {
-        if (Status s = connection_.Execute(sql); !s.Ok()) {
-            if (connection_.InTransaction()) connection_.Execute("ROLLBACK");
-            return s;
-        }
-    }
+    for (const std::string& sql : statements)
+        if (Status s = connection_.Execute(sql); !s.Ok()) return s;
     return {};
 }
 
 Status StoreFile::CheckIntegrity() {
     std::string verdict;
-    if (Status s = connection_.QueryText("PRAGMA quick_check", verdict); !s.Ok()) return s;
+    // The full check, not quick_check: only it sees keys out of order, which a flipped bit in a
+    // key makes. The store is small, so it costs milliseconds.
+    if (Status s = connection_.QueryText("PRAGMA integrity_check", verdict); !s.Ok()) return s;
     if (verdict != "ok") {
         // The verdict spans lines; the log wants one.
         std::replace(verdict.begin(), verdict.end(), '\n', ' ');
@@ -181,8 +210,18 @@ Status StoreFile::ReadEntries(EntryMap& entries) {
 }
 
 Status StoreFile::UseWriteAheadLog() {
+    // Only a new file switches, and the switch needs the file to itself. SQLite does not wait for
+    // that (the switch holds a read lock already, and waiting with it could deadlock), so wait
+    // here for another copy that is reading the same new file, as a busy timeout would.
     std::string mode;
-    if (Status s = connection_.QueryText("PRAGMA journal_mode=WAL", mode); !s.Ok()) return s;
+    Status status = connection_.QueryText("PRAGMA journal_mode=WAL", mode);
+    for (int waited = 0; (status.code & 0xff) == SQLITE_BUSY && waited < kBusyTimeoutMs;) {
+        const int pause = std::min(std::clamp(waited / 2, 1, 100), kBusyTimeoutMs - waited);
+        sqlite3_sleep(pause);
+        waited += pause;
+        status = connection_.QueryText("PRAGMA journal_mode=WAL", mode);
+    }
+    if (!status.Ok()) return status;
     // Some file systems cannot share the log's index; the rollback journal is still durable.
     if (mode != "wal") Log("store: the file system keeps the store in journal mode " + mode + ", not WAL");
     return {};

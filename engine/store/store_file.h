@@ -22,12 +22,20 @@ public:
     static std::unique_ptr<StoreFile> Open(const std::filesystem::path& file, EntryMap& entries,
                                            OpenFailure& failure);
 
+    // Checks the existing file and reads every entry into `entries` without writing, creating or
+    // locking out anything; a file with no table yet reads as empty. Cost: one open and an
+    // integrity check of the whole file.
+    static Status Read(const std::filesystem::path& file, Connection::ReadOnly mode, EntryMap& entries);
+
     // Writes `changes`, taking values from `entries`, in one transaction. Ok means on disk.
     Status Write(const EntryMap& entries, const PendingChanges& changes);
 
 private:
     StoreFile() = default;
     Status CheckOrCreateSchema();
+    // Inside the caller's transaction: `empty` when the file holds nothing yet, else an error
+    // unless the schema is ours.
+    Status InspectSchema(bool& empty);
     Status CreateSchema();
     Status CheckIntegrity();
     Status ReadEntries(EntryMap& entries);
