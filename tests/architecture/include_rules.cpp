@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace architecture {
@@ -101,11 +100,16 @@ Libraries ParseLibraries(const std::string& text) {
 }
 
 std::vector<std::string> QuotedIncludes(const std::string& text) {
-    static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::vector<std::string> found;
     for (const auto& line : Split(text, '\n')) {
-        std::smatch m;
-        if (std::regex_search(line, m, include)) found.push_back(m[1]);
+        size_t at = line.find_first_not_of(" \t");
+        if (at == std::string::npos || line[at] != '#') continue;
+        at = line.find_first_not_of(" \t", at + 1);
+        if (at == std::string::npos || line.compare(at, 7, "include") != 0) continue;
+        at = line.find_first_not_of(" \t", at + 7);
+        if (at == std::string::npos || line[at] != '"') continue;
+        const size_t end = line.find('"', at + 1);
+        if (end != std::string::npos) found.push_back(line.substr(at + 1, end - at - 1));
     }
     return found;
 }
