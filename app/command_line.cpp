@@ -96,15 +96,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Options& o = result.options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        auto value = [&](const char* what) -> const std::string* {
+        auto value = [&](const char* what, bool namesAPath = false) -> const std::string* {
             if (i + 1 >= args.size()) {
                 result.error = arg + " needs " + what;
                 return nullptr;
             }
             // "--data-dir --headless" forgot the folder; it did not name one "--headless".
             if (LooksLikeAnOption(args[i + 1])) {
-                result.error = arg + " needs " + what + ", not the option '" + args[i + 1] +
-                               "' (write ./" + args[i + 1] + " for a file or folder of that name)";
+                result.error = arg + " needs " + what + ", not the option '" + args[i + 1] + "'";
+                if (namesAPath) result.error += " (write ./" + args[i + 1] + " for one of that name)";
                 return nullptr;
             }
             return &args[++i];
@@ -125,7 +125,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.seconds = s;
         } else if (arg == "--data-dir") {
-            const std::string* v = value("a folder");
+            const std::string* v = value("a folder", true);
             if (!v) return result;
             if (v->empty()) {
                 result.error = "--data-dir needs a folder, not an empty text";
@@ -133,7 +133,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.dataDir = *v;
         } else if (arg == "--assets") {
-            const std::string* v = value("a folder");
+            const std::string* v = value("a folder", true);
             if (!v) return result;
             if (v->empty()) {
                 result.error = "--assets needs a folder, not an empty text";
@@ -180,7 +180,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.quality = quality;
         } else if (arg == "--screenshot") {
-            const std::string* v = value("a file name");
+            const std::string* v = value("a file name", true);
             if (!v) return result;
             if (v->empty()) {
                 result.error = "--screenshot needs a file name, not an empty text";
