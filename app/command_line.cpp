@@ -1,9 +1,16 @@
 #include "app/command_line.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
+#include "app/known_settings.h"
+#include "engine/render/quality.h"
 #include "packages/mobileads/network_settings.h"
+#include "scenes/game_scenes.h"
 
 namespace app {
 namespace {
@@ -20,6 +27,34 @@ bool ParseSeed(const std::string& text, unsigned long long& out) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+bool ParseQuality(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= engine::kLowestQuality && out <= engine::kHighestQuality;
+}
+
+// Every option takes "--"; "-h" is the one short spelling.
+bool LooksLikeAnOption(const std::string& text) { return text.rfind("--", 0) == 0 || text == "-h"; }
+
+std::string SceneNamesList() {
+    std::string list;
+    for (std::string_view name : scenes::GameSceneNames()) {
+        if (!list.empty()) list += ", ";
+        list += name;
+    }
+    return list;
+}
+
+std::string KnownSettingsHelp() {
+    std::string out;
+    for (const KnownSetting& known : KnownSettings()) {
+        std::string key = "  " + std::string(known.key);
+        key.resize(23, ' ');
+        out += key + known.holds + "\n";
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string HelpText() {
@@ -30,15 +65,28 @@ std::string HelpText() {
            "  --seconds N          run N seconds of frames, then quit cleanly (saves)\n"
            "  --data-dir DIR       keep the saved game in DIR (default $XDG_DATA_HOME/busline)\n"
            "  --print-store        print every saved key as key=value, sorted, and exit\n"
-           "  --set KEY=VALUE      override a setting of assets/config/settings.json (repeatable)\n"
-           "  --assets DIR         read the game's data from DIR\n"
+           "  --set KEY=VALUE      override a setting of assets/config/settings.json (repeatable;\n"
+           "                       the settings are listed below)\n"
+           "  --assets DIR         read the game's data from DIR (it must hold config/settings.json)\n"
            "  --seed N             seed of the game's random source\n"
-           "  --scene NAME         start in the scene NAME instead of the first one\n"
-           "  --screenshot FILE    with --seconds N: write the window's last frame to FILE (PNG)\n"
+           "  --scene NAME         start in the scene NAME instead of the first one (listed below)\n"
+           "  --quality N          render quality 0 (low), 1 (medium) or 2 (high); without it the\n"
+           "                       saved \"Quality\" setting, else 1\n"
+           "  --screenshot FILE    with --seconds N: write the window's last frame to FILE (PNG);\n"
+           "                       FILE's folder must exist\n"
            "  --stats              at exit, print frames drawn and the median, 95th and 99th\n"
            "                       percentile frame times (simulation and rendering), ms\n"
            "  --ads PROFILE        the simulated ad network: 'off' (no ads at all) or pairs like\n"
            "                       fill=0.7,latency=1.5 (also showfail, length, watched)\n"
+           "\n"
+           "Scenes: " +
+           SceneNamesList() + "\n"
+           "\n"
+           "Settings (--set KEY=VALUE):\n" +
+           KnownSettingsHelp() +
+           "\n"
+           "Exit status: 0 after a clean quit (also on SIGINT, SIGTERM or SIGHUP, which save first),\n"
+           "2 for a bad command line, 1 when the game cannot run (no display: use --headless).\n"
            "\n"
            "In the window: F11 toggles full screen, F3 the frame-rate counter.\n";
 }
@@ -48,9 +96,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     Options& o = result.options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        auto value = [&](const char* what) -> const std::string* {
+        auto value = [&](const char* what, bool namesAPath = false) -> const std::string* {
             if (i + 1 >= args.size()) {
                 result.error = arg + " needs " + what;
+                return nullptr;
+            }
+            // "--data-dir --headless" forgot the folder; it did not name one "--headless".
+            if (LooksLikeAnOption(args[i + 1])) {
+                result.error = arg + " needs " + what + ", not the option '" + args[i + 1] + "'";
+                if (namesAPath) result.error += " (write ./" + args[i + 1] + " for one of that name)";
                 return nullptr;
             }
             return &args[++i];
@@ -71,7 +125,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.seconds = s;
         } else if (arg == "--data-dir") {
-            const std::string* v = value("a folder");
+            const std::string* v = value("a folder", true);
             if (!v) return result;
             if (v->empty()) {
                 result.error = "--data-dir needs a folder, not an empty text";
@@ -79,15 +133,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             }
             o.dataDir = *v;
         } else if (arg == "--assets") {
-            const std::string* v = value("a folder");
+            const std::string* v = value("a folder", true);
             if (!v) return result;
+            if (v->empty()) {
+                result.error = "--assets needs a folder, not an empty text";
+                return result;
+            }
             o.assetsDir = *v;
         } else if (arg == "--set") {
             const std::string* v = value("KEY=VALUE");
             if (!v) return result;
-            const size_t eq = v->find('=');
-            if (eq == std::string::npos || eq == 0) {
-                result.error = "--set needs KEY=VALUE, not '" + *v + "'";
+            if (std::string error = CheckSettingAssignment(*v); !error.empty()) {
+                result.error = error;
                 return result;
             }
             o.settingOverrides.push_back(*v);
@@ -107,9 +164,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 result.error = "--scene needs a scene name, not an empty text";
                 return result;
             }
+            const std::vector<std::string_view> names = scenes::GameSceneNames();
+            if (std::find(names.begin(), names.end(), *v) == names.end()) {
+                result.error = "--scene: there is no scene named '" + *v + "'; the scenes are " + SceneNamesList();
+                return result;
+            }
             o.scene = *v;
+        } else if (arg == "--quality") {
+            const std::string* v = value("a quality 0, 1 or 2");
+            if (!v) return result;
+            int quality = 0;
+            if (!ParseQuality(*v, quality)) {
+                result.error = "--quality needs 0 (low), 1 (medium) or 2 (high), not '" + *v + "'";
+                return result;
+            }
+            o.quality = quality;
         } else if (arg == "--screenshot") {
-            const std::string* v = value("a file name");
+            const std::string* v = value("a file name", true);
             if (!v) return result;
             if (v->empty()) {
                 result.error = "--screenshot needs a file name, not an empty text";
@@ -141,6 +212,28 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         return result;
     }
     return result;
+}
+
+std::string CheckOptionPaths(const Options& options) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (options.assetsDir) {
+        const fs::path dir = *options.assetsDir;
+        if (!fs::exists(dir, ec)) return "--assets: there is no folder '" + dir.string() + "'";
+        if (!fs::is_directory(dir, ec)) return "--assets: '" + dir.string() + "' is not a folder";
+        if (!fs::exists(dir / "config" / "settings.json", ec))
+            return "--assets: '" + dir.string() + "' does not hold the game's data (no config/settings.json)";
+    }
+    if (options.screenshot) {
+        const fs::path file = *options.screenshot;
+        const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+        if (fs::is_directory(file, ec)) return "--screenshot: '" + file.string() + "' is a folder, not a file name";
+        if (!fs::is_directory(folder, ec))
+            return "--screenshot: the folder '" + folder.string() + "' does not exist";
+        if (::access(folder.c_str(), W_OK) != 0)
+            return "--screenshot: cannot write in the folder '" + folder.string() + "'";
+    }
+    return "";
 }
 
 }  // namespace app

@@ -19,6 +19,7 @@ struct Options {
     std::optional<std::string> screenshot;  // PNG of the window's last frame (needs --seconds and a window)
     bool stats = false;                     // print frame-time percentiles at exit
     std::optional<std::string> ads;         // the simulated ad network, over the settings file's
+    std::optional<int> quality;             // render quality 0..2, over the saved "Quality"
 };
 
 struct ParseResult {
@@ -26,7 +27,12 @@ struct ParseResult {
     std::string error;  // empty when the command line is good
 };
 
+// Checks the words of the command line only; touches no file.
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The folders the options name, before anything runs: --assets holds the game's data and the
+// folder of --screenshot exists and is writable. "" when they do, else the message.
+std::string CheckOptionPaths(const Options& options);
+// --help, with the scenes and the settings --set knows.
 std::string HelpText();
 
 }  // namespace app

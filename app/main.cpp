@@ -1,10 +1,27 @@
 // Busline: a 3D bus-driving game.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/run_game.h"
+
+namespace {
+
+// What was printed must have reached standard output (`--help > /dev/full` must not exit 0).
+int FinishOutput(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && !std::ferror(stdout)) return status;
+    const int error = errno;
+    std::fprintf(stderr, "busline: cannot write to standard output%s%s\n", error ? ": " : "",
+                 error ? std::strerror(error) : "");
+    return status == 0 ? 1 : status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -15,7 +32,11 @@ int main(int argc, char** argv) {
     }
     if (parsed.options.help) {
         std::fputs(app::HelpText().c_str(), stdout);
-        return 0;
+        return FinishOutput(0);
     }
-    return app::RunGame(parsed.options);
+    if (const std::string error = app::CheckOptionPaths(parsed.options); !error.empty()) {
+        std::fprintf(stderr, "busline: %s\n", error.c_str());
+        return 2;
+    }
+    return FinishOutput(app::RunGame(parsed.options));
 }

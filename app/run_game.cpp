@@ -2,14 +2,19 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "app/ad_network.h"
 #include "app/data_folder.h"
+#include "app/display_check.h"
+#include "app/known_settings.h"
 #include "app/window_events.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/null_audio_clock.h"
@@ -27,6 +32,8 @@
 #include "engine/render/gl/gl_renderer.h"
 #include "engine/render/null_renderer.h"
 #include "engine/render/png_file.h"
+#include "engine/render/quality.h"
+#include "engine/render/renderer.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/store_snapshot.h"
 #include "packages/mobileads/mobile_ads.h"
@@ -39,8 +46,44 @@ constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
 constexpr double kLongestFrameSeconds = 0.25;  // a stall longer than this is not simulated
 constexpr const char* kStoreFileName = "store.sqlite";
 
+// The signal that asked for a clean quit (SIGINT, SIGTERM or SIGHUP), 0 while none did.
 volatile std::sig_atomic_t g_stopSignal = 0;
-extern "C" void OnStopSignal(int) { g_stopSignal = 1; }
+extern "C" void OnStopSignal(int signal) { g_stopSignal = signal; }
+
+std::string StopSignalName(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "signal " + std::to_string(signal);
+    }
+}
+
+// The player's render quality in the store, if one was ever saved.
+std::optional<int> SavedQuality(const engine::KeyValueStore& store) {
+    if (!store.HasKey("Quality")) return std::nullopt;
+    return store.GetInt("Quality", engine::kDefaultQuality);
+}
+
+// Sets --quality, else the saved "Quality" (out of range: clamped, said so), else medium, and
+// logs what the renderer then holds.
+void ApplyQuality(engine::Renderer& renderer, const std::optional<int>& flag, const std::optional<int>& saved) {
+    std::string source = " (the default)";
+    int level = engine::kDefaultQuality;
+    if (flag) {
+        level = *flag;
+        source = " (--quality)";
+    } else if (saved) {
+        level = std::clamp(*saved, engine::kLowestQuality, engine::kHighestQuality);
+        source = level == *saved ? " (the saved Quality)" : " (the saved Quality " + std::to_string(*saved) + " is not 0..2)";
+    }
+    renderer.SetQuality(level);
+    engine::Log("render: quality " + std::to_string(renderer.Quality().level) + source);
+}
 
 // Headless runs never start a browser; the link is only logged.
 class HeadlessLinkOpener final : public engine::LinkOpener {
@@ -84,8 +127,9 @@ engine::Settings LoadSettings(const Options& options, bool& ok) {
     engine::Settings settings;
     if (loaded) {
         settings = std::move(*loaded);
+        DropUnusableSettings(settings, (assets / "config" / "settings.json").string());
     } else {
-        engine::Log("settings: " + error + "; using built-in defaults");
+        engine::Log(error + "; using built-in defaults");  // the error names the file
     }
     ok = true;
     for (const auto& assignment : options.settingOverrides) {
@@ -219,12 +263,20 @@ int RunGame(const Options& options) {
     bool settingsOk = false;
     engine::Settings settings = LoadSettings(options, settingsOk);
     if (!settingsOk) return 2;
+    if (!options.headless) {
+        if (const std::string noDisplay = CheckDisplay(); !noDisplay.empty()) {
+            std::fprintf(stderr, "busline: cannot open the game window: %s; to run without a window, use --headless\n",
+                         noDisplay.c_str());
+            return 1;
+        }
+    }
 
     HeadlessLinkOpener headlessOpener;
     engine::SystemLinkOpener systemOpener;
     engine::LinkOpener& opener = options.headless ? static_cast<engine::LinkOpener&>(headlessOpener) : systemOpener;
     engine::Platform platform(settings, opener);
     engine::KeyValueStore store(dataDir / kStoreFileName);
+    const std::optional<int> savedQuality = SavedQuality(store);
     engine::Audio audio;  // before the world: its sources stop their voices as it shuts down
     if (options.headless) {
         audio.OpenNullOutput();
@@ -262,9 +314,7 @@ int RunGame(const Options& options) {
         std::string error;
         window = engine::GameWindow::Open(engine::WindowSettings{}, error);
         if (!window) {
-            std::fprintf(stderr,
-                         "busline: cannot open the game window: %s\n"
-                         "busline: to run without a window, start it with --headless\n",
+            std::fprintf(stderr, "busline: cannot open the game window: %s; to run without a window, use --headless\n",
                          error.c_str());
             return 1;
         }
@@ -278,6 +328,7 @@ int RunGame(const Options& options) {
                 SDL_EnableScreenSaver();
         });
     }
+    ApplyQuality(*renderer, options.quality, savedQuality);
     renderer->Overlays().Add(fps);
     if (options.stats) renderer->SetWaitForGpu(true);  // so the rendering times hold the GPU's work
     std::optional<ControllerSession> controllers;
@@ -285,10 +336,12 @@ int RunGame(const Options& options) {
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
+    std::signal(SIGHUP, OnStopSignal);  // the terminal closed: keep the progress
 
     world.LoadSceneNow(firstScene);
     engine::FrameTimings timings;
     GameLoop{options, world, platform, input, *renderer, window.get(), glRenderer, fps, timings}.Run();
+    if (g_stopSignal) engine::Log("quit: " + StopSignalName(g_stopSignal) + "; saving the game and quitting");
 
     int status = 0;
     if (options.screenshot && !WriteScreenshot(*renderer, *options.screenshot)) status = 1;

@@ -5,10 +5,29 @@
 #include "scenes/showcase_scene.h"
 
 namespace scenes {
+namespace {
+
+struct GameScene {
+    const char* name;
+    void (*build)(engine::World&);
+};
+
+// One table for registering and for listing, so the two cannot disagree.
+constexpr GameScene kGameScenes[] = {
+    {kFirstScene, BuildLoadingScene},
+    {kShowcaseScene, BuildShowcaseScene},  // temporary, see showcase_scene.h
+};
+
+}  // namespace
 
 void RegisterGameScenes(engine::World& world) {
-    world.RegisterScene(kFirstScene, BuildLoadingScene);
-    world.RegisterScene(kShowcaseScene, BuildShowcaseScene);  // temporary, see showcase_scene.h
+    for (const GameScene& scene : kGameScenes) world.RegisterScene(scene.name, scene.build);
+}
+
+std::vector<std::string_view> GameSceneNames() {
+    std::vector<std::string_view> names;
+    for (const GameScene& scene : kGameScenes) names.emplace_back(scene.name);
+    return names;
 }
 
 }  // namespace scenes

@@ -1,6 +1,7 @@
 #include "engine/audio/sdl_audio_device.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "engine/audio/audio_mixer.h"
 #include "engine/core/log.h"
@@ -17,6 +18,24 @@ void SDLCALL PullFromMixer(void* userdata, Uint8* stream, int bytes) {
     mixer->Mix(reinterpret_cast<float*>(stream), frames);
 }
 
+// alsa-lib prints its own errors to stderr (eight lines when there is no sound card) before
+// SDL reports the failure, which we log in one line. Its handler is swapped for a silent one in
+// the copy SDL loads: the same soname loaded again is the same library. Loaded at run time so
+// that the game does not need libasound; without it there is nothing to silence.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+extern "C" void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaErrors() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Kept open for the process: alsa-lib calls the handler for as long as it is loaded.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(IgnoreAlsaError);
+}
+
 std::string CurrentDriver() {
     const char* name = SDL_GetCurrentAudioDriver();
     return name ? name : "none";
@@ -25,6 +44,7 @@ std::string CurrentDriver() {
 // Starts the audio subsystem (one reference, ours). When the chosen driver fails, asks for the
 // dummy one for this start only; the hint is put back afterwards.
 bool StartAudioSubsystem(std::string& failure) {
+    SilenceAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) return true;
     failure = std::string("no audio driver started (") + SDL_GetError() + ")";
     const char* previous = SDL_GetHint(SDL_HINT_AUDIODRIVER);

@@ -1,10 +1,15 @@
 #include "engine/platform/settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -32,18 +37,54 @@ std::string Position(std::string_view text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(stop - line_start + 1);
 }
 
-// The parser's own explanation without its "[json.exception...] parse error at ...: " lead-in,
-// and with anything that would break the line replaced.
+// Anything that would break the line becomes a space; a long explanation (a 400-digit number
+// quoted back) is cut.
+std::string OneLine(std::string_view what) {
+    constexpr std::size_t kLongest = 120;
+    std::string reason(what.substr(0, kLongest));
+    for (char& c : reason)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    if (what.size() > kLongest) reason += "...";
+    return reason;
+}
+
+// The parser's own explanation without its "[json.exception...] parse error at ...: " lead-in.
 std::string ParseReason(const Json::parse_error& e) {
     std::string_view what = e.what();
     if (const auto column = what.find("column "); column != std::string_view::npos) {
         if (const auto colon = what.find(": ", column); colon != std::string_view::npos)
             what.remove_prefix(colon + 2);
     }
-    std::string reason(what);
-    for (char& c : reason)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
-    return reason;
+    return OneLine(what);
+}
+
+// Any other parser exception (a number beyond a double's range) without its "[json.exception...] ".
+std::string OtherReason(const Json::exception& e) {
+    std::string_view what = e.what();
+    if (const auto bracket = what.find("] "); what.substr(0, 1) == "[" && bracket != std::string_view::npos)
+        what.remove_prefix(bracket + 2);
+    return OneLine(what);
+}
+
+// Closes the descriptor on every way out of LoadFile.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::string OpenFailure(int error_number) {
+    if (error_number == ENOENT || error_number == ENOTDIR) return "no such file";
+    if (error_number == EACCES || error_number == EPERM) return "permission denied";
+    return std::strerror(error_number);
 }
 
 std::optional<std::string> ValueAsText(const Json& value) {
@@ -57,25 +98,50 @@ std::optional<std::string> ValueAsText(const Json& value) {
 
 std::optional<Settings> Settings::LoadFile(const std::filesystem::path& path, std::string& error) {
     const std::string name = path.string();
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
+    // Non-blocking, so a FIFO put where the file belongs cannot hold the game at its open.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.Get() < 0) {
+        error = Prefix(name) + "cannot open file (" + OpenFailure(errno) + ")";
+        return std::nullopt;
+    }
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0) {
+        error = Prefix(name) + "cannot read file (" + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    if (S_ISDIR(status.st_mode)) {
         error = Prefix(name) + "is a directory, not a settings file";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = Prefix(name) + "cannot open file (" +
-                (std::filesystem::exists(path, ec) ? "permission denied or unreadable" : "no such file") +
-                ")";
+    // A device such as /dev/zero never ends and a pipe may never answer.
+    if (!S_ISREG(status.st_mode)) {
+        error = Prefix(name) + "is not a regular file (a device, pipe or socket)";
         return std::nullopt;
     }
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) {
-        error = Prefix(name) + "read failed";
+    const std::string too_large = Prefix(name) + "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
+    if (static_cast<std::uintmax_t>(status.st_size) > kMaxFileBytes) {
+        error = too_large;
         return std::nullopt;
     }
-    return FromJsonText(contents.str(), error, name);
+    // Read to one byte past the cap: the file may have grown since fstat.
+    std::string contents(kMaxFileBytes + 1, '\0');
+    std::size_t filled = 0;
+    while (filled < contents.size()) {
+        const ssize_t got = ::read(file.Get(), contents.data() + filled, contents.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = Prefix(name) + "read failed (" + std::strerror(errno) + ")";
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        filled += static_cast<std::size_t>(got);
+    }
+    if (filled > kMaxFileBytes) {
+        error = too_large;
+        return std::nullopt;
+    }
+    contents.resize(filled);
+    return FromJsonText(contents, error, name);
 }
 
 std::optional<Settings> Settings::FromJsonText(std::string_view text, std::string& error,
@@ -85,6 +151,9 @@ std::optional<Settings> Settings::FromJsonText(std::string_view text, std::strin
         document = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
         error = Prefix(source) + "malformed JSON at " + Position(text, e.byte) + ": " + ParseReason(e);
+        return std::nullopt;
+    } catch (const Json::exception& e) {
+        error = Prefix(source) + "malformed JSON: " + OtherReason(e);
         return std::nullopt;
     }
     if (!document.is_object()) {
@@ -148,6 +217,17 @@ bool Settings::GetBool(std::string_view key, bool fallback) const {
 }
 
 bool Settings::Has(std::string_view key) const { return Find(key) != nullptr; }
+
+void Settings::Remove(std::string_view key) {
+    if (const auto it = values_.find(key); it != values_.end()) values_.erase(it);
+}
+
+std::vector<std::string> Settings::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& entry : values_) keys.push_back(entry.first);
+    return keys;
+}
 
 void Settings::Set(std::string_view key, std::string_view value) {
     values_.insert_or_assign(std::string(key), std::string(value));

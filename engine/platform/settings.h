@@ -1,17 +1,23 @@
 #pragma once
 // The game's configuration: a flat table of named values, loaded from
 // assets/config/settings.json and adjustable from the command line (--set key=value).
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
 class Settings {
 public:
-    // Reads a flat JSON object whose values are strings, numbers or bools.
+    // Largest settings file read, bytes; a larger one is refused unread.
+    static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+
+    // Reads a flat JSON object whose values are strings, numbers or bools, from a regular file
+    // of at most kMaxFileBytes (devices, pipes and sockets are refused without reading).
     // On failure returns nullopt and puts one line naming the file into `error`.
     static std::optional<Settings> LoadFile(const std::filesystem::path& path, std::string& error);
 
@@ -30,6 +36,9 @@ public:
     bool GetBool(std::string_view key, bool fallback) const;
     bool Has(std::string_view key) const;
     void Set(std::string_view key, std::string_view value);
+    void Remove(std::string_view key);
+    // Every key present, sorted. Cost: one copy of each key.
+    std::vector<std::string> Keys() const;
 
 private:
     const std::string* Find(std::string_view key) const;

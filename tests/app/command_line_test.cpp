@@ -5,10 +5,12 @@
 #include <fstream>
 #include <random>
 
+#include "launch.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -23,8 +25,22 @@ protected:
 TEST_F(BuslineTest, HelpListsTheOptions) {
     auto r = Run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* flag : {"--headless", "--seconds", "--data-dir", "--print-store", "--set"})
+    for (const char* flag : {"--headless", "--seconds", "--data-dir", "--print-store", "--set", "--quality"})
         EXPECT_THAT(r.out, HasSubstr(flag));
+}
+
+TEST_F(BuslineTest, HelpListsTheScenesAndTheSettings) {
+    auto r = Run({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_THAT(r.out, HasSubstr("Scenes: Loading, showcase\n"));
+    for (const char* key : {"AdNetwork", "MoreGamesLink", "PackageIdentifier", "PrivacyLink", "StoreAppDetailsUrl"})
+        EXPECT_THAT(r.out, HasSubstr(std::string("\n  ") + key + " "));
+}
+
+TEST_F(BuslineTest, OutputThatCannotBeWrittenIsAFailure) {
+    auto r = test::RunWith(BUSLINE_EXE, {"--help"}, {}, "/dev/full", dir.Path());
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_THAT(r.err, HasSubstr("busline: cannot write to standard output: No space left on device"));
 }
 
 TEST_F(BuslineTest, BadCommandLinesSayWhatIsWrongAndExitWithTwo) {
@@ -44,12 +60,95 @@ TEST_F(BuslineTest, BadCommandLinesSayWhatIsWrongAndExitWithTwo) {
         {{"--ads"}, "--ads needs"},
         {{"--ads", "fill=2"}, "fill"},
         {{"--ads", "speed=1"}, "speed"},
+        // A value that is itself an option: the value was forgotten.
+        {{"--data-dir", "--headless"}, "--data-dir needs a folder, not the option '--headless'"},
+        {{"--assets", "--help"}, "--assets needs a folder, not the option '--help'"},
+        {{"--set", "-h"}, "--set needs KEY=VALUE, not the option '-h'"},
+        {{"--scene", "--seconds", "1"}, "--scene needs a scene name, not the option '--seconds'"},
+        {{"--assets", ""}, "--assets needs a folder, not an empty text"},
+        // Only the settings the game reads, each with a value it can use.
+        {{"--set", "Colour=red"}, "there is no setting 'Colour'; the settings are AdNetwork ("},
+        {{"--set", "privacylink=https://a.example"}, "there is no setting 'privacylink'"},
+        {{"--set", "PrivacyLink=42"}, "--set PrivacyLink: needs an http(s) link with a host, not '42'"},
+        {{"--set", "MoreGamesLink=ftp://a.example/"}, "--set MoreGamesLink: needs an http(s) link"},
+        {{"--set", "StoreAppDetailsUrl="}, "--set StoreAppDetailsUrl: needs an http(s) link"},
+        {{"--set", "PackageIdentifier=org..game"}, "--set PackageIdentifier: needs a package identifier"},
+        {{"--set", "PackageIdentifier=busline"}, "--set PackageIdentifier: needs a package identifier"},
+        {{"--set", "AdNetwork=fill=2"}, "--set AdNetwork: bad ads profile"},
+        {{"--set", "AdNetwork="}, "--set AdNetwork: the ads profile is empty"},
+        {{"--scene", "Nowhere"}, "there is no scene named 'Nowhere'; the scenes are Loading, showcase"},
+        {{"--quality"}, "--quality needs"},
+        {{"--quality", "3"}, "--quality needs 0 (low), 1 (medium) or 2 (high), not '3'"},
+        {{"--quality", "-1"}, "not '-1'"},
+        {{"--quality", "1.5"}, "not '1.5'"},
+        {{"--quality", "high"}, "not 'high'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         auto r = Run(c.args);
         EXPECT_EQ(r.exitCode, 2);
         EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(std::filesystem::exists(data));
+    }
+}
+
+TEST_F(BuslineTest, WrongSetValuesListEveryKnownSetting) {
+    for (const char* assignment : {"Colour=red", "PrivacyLink=42"}) {
+        SCOPED_TRACE(assignment);
+        auto r = Run({"--set", assignment});
+        EXPECT_EQ(r.exitCode, 2);
+        for (const char* key : {"AdNetwork (", "MoreGamesLink (", "PackageIdentifier (", "PrivacyLink (", "StoreAppDetailsUrl ("})
+            EXPECT_THAT(r.err, HasSubstr(key));
+    }
+}
+
+// The ad network's setting goes through the very check of --ads: the same words come back.
+TEST_F(BuslineTest, AdNetworkSettingIsCheckedAsAdsIs) {
+    for (const char* profile : {"fill=2", "speed=1", "fill=0.5,,latency=1", "latency=-1"}) {
+        SCOPED_TRACE(profile);
+        auto ads = Run({"--ads", profile});
+        auto set = Run({"--set", std::string("AdNetwork=") + profile});
+        ASSERT_EQ(ads.exitCode, 2);
+        ASSERT_EQ(set.exitCode, 2);
+        const std::string why = ads.err.substr(std::string("busline: --ads: ").size());
+        EXPECT_THAT(set.err, HasSubstr("--set AdNetwork: " + why.substr(0, why.size() - 1) + "; the settings are"));
+    }
+}
+
+TEST_F(BuslineTest, GoodSettingsAreTakenAndTheGameRuns) {
+    auto r = Run({"--headless", "--data-dir", data.string(), "--seconds", "0.1", "--set",
+                  "PrivacyLink=https://a.example/privacy", "--set", "AdNetwork=off", "--set",
+                  "PackageIdentifier=org.busline.beta_2", "--set", "MoreGamesLink=https://a.example/?x=1"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.err, Not(HasSubstr("settings:")));
+}
+
+// Folders are checked before anything runs: no saved game is made, no window is opened.
+TEST_F(BuslineTest, FoldersThatCannotServeAreRefusedBeforeTheRun) {
+    std::filesystem::create_directories(dir.Path() / "empty");
+    std::ofstream(dir.Path() / "plain-file") << "x";
+    const std::string missing = (dir.Path() / "missing").string();
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--assets", missing}, "--assets: there is no folder '" + missing + "'"},
+        {{"--assets", (dir.Path() / "plain-file").string()}, "is not a folder"},
+        {{"--assets", (dir.Path() / "empty").string()}, "does not hold the game's data (no config/settings.json)"},
+        {{"--seconds", "1", "--screenshot", missing + "/shot.png"},
+         "--screenshot: the folder '" + missing + "' does not exist"},
+        {{"--seconds", "1", "--screenshot", (dir.Path() / "plain-file" / "shot.png").string()}, "does not exist"},
+        {{"--seconds", "1", "--screenshot", (dir.Path() / "empty").string()}, "is a folder, not a file name"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = {"--data-dir", data.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto r = Run(args);
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(std::filesystem::exists(data));
     }
 }

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +66,76 @@ TEST_F(SettingsFileTest, MalformedFileNamesFileAndPosition) {
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     EXPECT_NE(error.find("malformed JSON at line 3, column 12"), std::string::npos) << error;
     EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+}
+
+// What may sit where the settings file belongs; each is refused with one line naming the file,
+// and none may end the program, block it or make it read without end.
+struct RefusedFile {
+    const char* name;
+    const char* expected_in_error;
+    // Puts the thing at `path`; false when this machine cannot make it.
+    bool (*make)(const fs::path& path);
+};
+
+bool WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
+
+const RefusedFile kRefusedFiles[] = {
+    {"number beyond a double", "malformed JSON: number overflow",
+     [](const fs::path& p) { return WriteText(p, R"({"X": 1e999})"); }},
+    {"negative number beyond a double", "malformed JSON: number overflow",
+     [](const fs::path& p) { return WriteText(p, R"({"X": -1e999})"); }},
+    {"401-digit integer", "malformed JSON: number overflow",
+     [](const fs::path& p) { return WriteText(p, "{\"X\": 1" + std::string(400, '0') + "}"); }},
+    {"link to /dev/zero", "is not a regular file",
+     [](const fs::path& p) {
+         std::error_code ec;
+         fs::create_symlink("/dev/zero", p, ec);
+         return !ec;
+     }},
+    {"FIFO", "is not a regular file", [](const fs::path& p) { return mkfifo(p.c_str(), 0600) == 0; }},
+    {"one byte over the cap", "is larger than 1048576 bytes",
+     [](const fs::path& p) {
+         return WriteText(p, "{\"X\": 1}" + std::string(Settings::kMaxFileBytes + 1 - 8, ' '));
+     }},
+};
+
+TEST_F(SettingsFileTest, RefusesWhatIsNotASmallWellFormedFile) {
+    for (const RefusedFile& c : kRefusedFiles) {
+        SCOPED_TRACE(c.name);
+        const fs::path path = dir_ / "settings.json";
+        fs::remove(path);
+        ASSERT_TRUE(c.make(path));
+        std::string error;
+        EXPECT_FALSE(Settings::LoadFile(path, error));
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(c.expected_in_error), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        EXPECT_LT(error.size(), path.string().size() + 200) << "a short line, even for a long number";
+    }
+}
+
+TEST_F(SettingsFileTest, FileOfExactlyTheCapIsRead) {
+    const std::string head = R"({"X": 1})";
+    const auto path = Write("settings.json", head + std::string(Settings::kMaxFileBytes - head.size(), '\n'));
+    ASSERT_EQ(fs::file_size(path), Settings::kMaxFileBytes);
+    std::string error;
+    const auto settings = Settings::LoadFile(path, error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->GetNumber("X", 0), 1);
+}
+
+TEST_F(SettingsFileTest, LinkToARegularFileIsFollowed) {
+    const auto target = Write("real.json", R"({"Name": "linked"})");
+    const auto link = dir_ / "settings.json";
+    fs::create_symlink(target, link);
+    std::string error;
+    const auto settings = Settings::LoadFile(link, error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->GetString("Name", ""), "linked");
 }
 
 TEST(SettingsText, ShippedDefaultsHaveTheExpectedValues) {
