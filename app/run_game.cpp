@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/ad_network.h"
@@ -115,7 +116,7 @@ struct GameLoop {
     engine::GameWindow* window;  // nullptr when headless
     engine::GlRenderer* glRenderer;
     engine::FpsOverlay& fps;
-    engine::FrameTimings& timings;
+    engine::FrameTimings* timings;  // nullptr without --stats
 
     // Runs frames until a quit; false when the window was closed.
     void Run() {
@@ -149,9 +150,11 @@ struct GameLoop {
 
             const auto stepStart = Clock::now();
             world.Step(dt);
-            const double step = std::chrono::duration<double>(Clock::now() - stepStart).count();
-            const double render = renderer.LastRenderSeconds(), present = renderer.LastPresentSeconds();
-            timings.Add(std::max(0.0, step - render - present), render, present);
+            if (timings) {
+                const double step = std::chrono::duration<double>(Clock::now() - stepStart).count();
+                const double render = renderer.LastRenderSeconds(), present = renderer.LastPresentSeconds();
+                timings->Add(std::max(0.0, step - render - present), render, present);
+            }
             platform.Poll();
         }
     }
@@ -251,12 +254,13 @@ int RunGame(const Options& options) {
     std::signal(SIGTERM, OnStopSignal);
 
     world.LoadSceneNow(firstScene);
-    engine::FrameTimings timings;
-    GameLoop{options, world, platform, input, *renderer, window.get(), glRenderer, fps, timings}.Run();
+    std::optional<engine::FrameTimings> timings;  // fixed size, and only kept for --stats
+    if (options.stats) timings.emplace();
+    GameLoop{options, world, platform, input, *renderer, window.get(), glRenderer, fps, timings ? &*timings : nullptr}.Run();
 
     int status = 0;
     if (options.screenshot && !WriteScreenshot(*renderer, *options.screenshot)) status = 1;
-    if (options.stats) std::fputs(timings.Report(renderer->FramesDrawn()).c_str(), stdout);
+    if (timings) std::fputs(timings->Report(renderer->FramesDrawn()).c_str(), stdout);
 
     // A clean quit: every component says goodbye, then the store is made durable.
     renderer->Overlays().Remove(fps);
