@@ -29,6 +29,7 @@
 #include "engine/render/null_renderer.h"
 #include "engine/render/png_file.h"
 #include "engine/store/key_value_store.h"
+#include "game/sound/game_clip_library.h"
 #include "packages/mobileads/mobile_ads.h"
 #include "scenes/game_scenes.h"
 
@@ -186,6 +187,8 @@ int RunGame(const Options& options) {
     bool settingsOk = false;
     engine::Settings settings = LoadSettings(options, settingsOk);
     if (!settingsOk) return 2;
+    // The game's clips are synthesised on a worker from here on; the first frame does not wait.
+    const std::shared_ptr<GameClipLibrary> clipSynthesis = GameClipLibrary::Shared();
 
     HeadlessLinkOpener headlessOpener;
     engine::SystemLinkOpener systemOpener;
