@@ -71,7 +71,7 @@ std::string HelpText() {
            "  --seed N             seed of the game's random source\n"
            "  --scene NAME         start in the scene NAME instead of the first one (listed below)\n"
            "  --quality N          render quality 0 (low), 1 (medium) or 2 (high); without it the\n"
-           "                       saved \"Quality\" setting, else 1\n"
+           "                       saved \"Graphics\" setting, else 1\n"
            "  --screenshot FILE    with --seconds N: write the window's last frame to FILE (PNG);\n"
            "                       FILE's folder must exist\n"
            "  --stats              at exit, print frames drawn and the median, 95th and 99th\n"

@@ -19,7 +19,7 @@ struct Options {
     std::optional<std::string> screenshot;  // PNG of the window's last frame (needs --seconds and a window)
     bool stats = false;                     // print frame-time percentiles at exit
     std::optional<std::string> ads;         // the simulated ad network, over the settings file's
-    std::optional<int> quality;             // render quality 0..2, over the saved "Quality"
+    std::optional<int> quality;             // render quality 0..2, over the saved "Graphics" setting
 };
 
 struct ParseResult {

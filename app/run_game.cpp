@@ -36,6 +36,8 @@
 #include "engine/render/renderer.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/store_snapshot.h"
+#include "game/state/game_utils.h"
+#include "game/sound/game_clip_library.h"
 #include "packages/mobileads/mobile_ads.h"
 #include "scenes/game_scenes.h"
 
@@ -65,11 +67,11 @@ std::string StopSignalName(int signal) {
 
 // The player's render quality in the store, if one was ever saved.
 std::optional<int> SavedQuality(const engine::KeyValueStore& store) {
-    if (!store.HasKey("Quality")) return std::nullopt;
-    return store.GetInt("Quality", engine::kDefaultQuality);
+    if (!store.HasKey(GameUtils::TAG_GRAPHICS)) return std::nullopt;
+    return store.GetInt(GameUtils::TAG_GRAPHICS, engine::kDefaultQuality);
 }
 
-// Sets --quality, else the saved "Quality" (out of range: clamped, said so), else medium, and
+// Sets --quality, else the saved "Graphics" setting (out of range: clamped, said so), else medium, and
 // logs what the renderer then holds.
 void ApplyQuality(engine::Renderer& renderer, const std::optional<int>& flag, const std::optional<int>& saved) {
     std::string source = " (the default)";
@@ -79,7 +81,7 @@ void ApplyQuality(engine::Renderer& renderer, const std::optional<int>& flag, co
         source = " (--quality)";
     } else if (saved) {
         level = std::clamp(*saved, engine::kLowestQuality, engine::kHighestQuality);
-        source = level == *saved ? " (the saved Quality)" : " (the saved Quality " + std::to_string(*saved) + " is not 0..2)";
+        source = level == *saved ? " (the saved Graphics setting)" : " (the saved Graphics setting " + std::to_string(*saved) + " is not 0..2)";
     }
     renderer.SetQuality(level);
     engine::Log("render: quality " + std::to_string(renderer.Quality().level) + source);
@@ -188,7 +190,7 @@ struct GameLoop {
     engine::GameWindow* window;  // nullptr when headless
     engine::GlRenderer* glRenderer;
     engine::FpsOverlay& fps;
-    engine::FrameTimings& timings;
+    engine::FrameTimings* timings;  // nullptr without --stats
 
     // Runs frames until a quit; false when the window was closed.
     void Run() {
@@ -222,9 +224,11 @@ struct GameLoop {
 
             const auto stepStart = Clock::now();
             world.Step(dt);
-            const double step = std::chrono::duration<double>(Clock::now() - stepStart).count();
-            const double render = renderer.LastRenderSeconds(), present = renderer.LastPresentSeconds();
-            timings.Add(std::max(0.0, step - render - present), render, present);
+            if (timings) {
+                const double step = std::chrono::duration<double>(Clock::now() - stepStart).count();
+                const double render = renderer.LastRenderSeconds(), present = renderer.LastPresentSeconds();
+                timings->Add(std::max(0.0, step - render - present), render, present);
+            }
             platform.Poll();
         }
     }
@@ -270,6 +274,8 @@ int RunGame(const Options& options) {
             return 1;
         }
     }
+    // The game's clips are synthesised on a worker from here on; the first frame does not wait.
+    const std::shared_ptr<GameClipLibrary> clipSynthesis = GameClipLibrary::Shared();
 
     HeadlessLinkOpener headlessOpener;
     engine::SystemLinkOpener systemOpener;
@@ -339,13 +345,14 @@ int RunGame(const Options& options) {
     std::signal(SIGHUP, OnStopSignal);  // the terminal closed: keep the progress
 
     world.LoadSceneNow(firstScene);
-    engine::FrameTimings timings;
-    GameLoop{options, world, platform, input, *renderer, window.get(), glRenderer, fps, timings}.Run();
+    std::optional<engine::FrameTimings> timings;  // fixed size, and only kept for --stats
+    if (options.stats) timings.emplace();
+    GameLoop{options, world, platform, input, *renderer, window.get(), glRenderer, fps, timings ? &*timings : nullptr}.Run();
     if (g_stopSignal) engine::Log("quit: " + StopSignalName(g_stopSignal) + "; saving the game and quitting");
 
     int status = 0;
     if (options.screenshot && !WriteScreenshot(*renderer, *options.screenshot)) status = 1;
-    if (options.stats) std::fputs(timings.Report(renderer->FramesDrawn()).c_str(), stdout);
+    if (timings) std::fputs(timings->Report(renderer->FramesDrawn()).c_str(), stdout);
 
     // A clean quit: every component says goodbye, then the store is made durable.
     renderer->Overlays().Remove(fps);

@@ -6,7 +6,7 @@
 
 namespace engine {
 namespace {
-World* g_active = nullptr;
+World* g_newestLive = nullptr;  // the last of the live worlds, oldest to newest
 constexpr double kTimeEpsilon = 1e-9;
 constexpr int kMaxStartPasses = 16;  // components started by others' OnStarted, same frame
 
@@ -19,17 +19,23 @@ void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
 }  // namespace
 
 World::World() : routines_(*this), delayed_(time_) {
-    previousActive_ = g_active;
-    g_active = this;
+    olderLive_ = g_newestLive;
+    if (olderLive_) olderLive_->newerLive_ = this;
+    g_newestLive = this;
 }
 
 World::~World() {
-    Shutdown();
+    Shutdown();  // still the active world while its components say goodbye
     while (!ownedSystems_.empty()) ownedSystems_.pop_back();  // newest first
-    if (g_active == this) g_active = previousActive_;
+    // Unlinked wherever it stands, so the list never holds a world that is gone.
+    if (newerLive_)
+        newerLive_->olderLive_ = olderLive_;
+    else
+        g_newestLive = olderLive_;
+    if (olderLive_) olderLive_->newerLive_ = newerLive_;
 }
 
-World* World::Active() { return g_active; }
+World* World::Active() { return g_newestLive; }
 
 GameObject& World::CreateObject(std::string name, GameObject* parent, bool active) {
     auto object = std::make_shared<GameObject>(*this, std::move(name), nextId_++);

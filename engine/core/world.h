@@ -57,7 +57,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world most recently constructed and still alive (the game has one).
+    // The world most recently constructed and still alive (the game has one); worlds may go in
+    // any order. nullptr when none is alive. Main thread; O(1).
     static World* Active();
 
     // Objects. A new object is shown; pass active=false to set it up before it is created.
@@ -199,7 +200,9 @@ private:
     bool building_ = false;
     bool shuttingDown_ = false;
     bool scenesSuspended_ = false;
-    World* previousActive_ = nullptr;
+    // The live worlds, oldest to newest, linked through themselves (nothing to allocate).
+    World* olderLive_ = nullptr;
+    World* newerLive_ = nullptr;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/ui/text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -19,6 +20,11 @@ const TextLayout& EmptyLayout() {
 
 }  // namespace
 
+float Text::UsedFontSize() const {
+    if (!(fontSize > 0.0f)) return 0.0f;  // NaN too
+    return std::min(fontSize, kMaxFontSize);
+}
+
 const FontFace* Text::Face() const { return FontCache::For(GetWorld()).Face(bold ? boldFontFile : fontFile); }
 
 const TextLayout& Text::Layout() {
@@ -29,28 +35,32 @@ const TextLayout& Text::Layout() {
 
 bool Text::IsCached(const FontFace& face, const UiRect& rect) const {
     const LayoutKey& k = cachedKey_;
-    return k.face == &face && k.fontSize == fontSize && k.lineSpacing == lineSpacing && k.alignment == alignment &&
+    return k.face == &face && k.fontSize == UsedFontSize() && k.lineSpacing == lineSpacing && k.alignment == alignment &&
            k.wrap == wrap && k.rect == rect && k.text == text;
 }
 
 const TextLayout& Text::LayoutIn(const FontFace& face, const UiRect& rect) {
     if (IsCached(face, rect)) return cachedLayout_;
     TextLayoutSettings settings{rect, alignment, wrap, lineSpacing};
-    cachedLayout_ = LayoutText(FaceMetrics(face, fontSize), DecodeUtf8(text), settings);
-    cachedKey_ = {&face, text, fontSize, lineSpacing, alignment, wrap, rect};
+    const float size = UsedFontSize();
+    cachedLayout_ = LayoutText(FaceMetrics(face, size), DecodeUtf8(text), settings);
+    cachedKey_ = {&face, text, size, lineSpacing, alignment, wrap, rect};
     return cachedLayout_;
 }
 
 void Text::AppendMesh(const UiDrawContext& context) {
     const UiColor drawn = DrawColor();
-    if (drawn.a <= 0.0f || text.empty() || !(fontSize > 0.0f)) return;
+    const float size = UsedFontSize();
+    if (drawn.a <= 0.0f || text.empty() || size <= 0.0f) return;
     const FontFace* face = Face();
     if (!face) return;
     const TextLayout& layout = LayoutIn(*face, context.rect);
-    const float pixelSize = std::round(fontSize * context.PixelsPerUnit());
-    if (layout.glyphs.empty() || pixelSize < 1.0f) return;
+    const float pixelSize = std::round(size * context.PixelsPerUnit());
+    if (layout.glyphs.empty() || !(pixelSize >= 1.0f)) return;  // NaN too
 
-    GlyphAtlas& atlas = FontCache::For(GetWorld()).Atlas(*face, static_cast<int>(pixelSize));
+    // Clamped while still a float: a size beyond int's range has no integer to convert to.
+    const float atlasSize = std::min(pixelSize, static_cast<float>(FontCache::kMaxAtlasPixelSize));
+    GlyphAtlas& atlas = FontCache::For(GetWorld()).Atlas(*face, static_cast<int>(atlasSize));
     std::vector<const AtlasGlyph*> found;
     found.reserve(layout.glyphs.size());
     for (const PlacedGlyph& g : layout.glyphs) found.push_back(atlas.Find(face->GlyphIndex(g.codePoint)));
@@ -59,7 +69,7 @@ void Text::AppendMesh(const UiDrawContext& context) {
     const auto& texture = atlas.AtlasTexture();
     const float texelU = 1.0f / static_cast<float>(atlas.Width());
     const float texelV = 1.0f / static_cast<float>(atlas.Height());
-    const float unitsPerTexel = fontSize / static_cast<float>(atlas.PixelSize());
+    const float unitsPerTexel = size / static_cast<float>(atlas.PixelSize());
     for (size_t i = 0; i < found.size(); ++i) {
         const AtlasGlyph* glyph = found[i];
         if (!glyph || glyph->width == 0) continue;

@@ -12,8 +12,12 @@ namespace engine {
 
 class Text : public Graphic {
 public:
+    // The largest em height laid out, canvas units (several screens tall); larger sizes, infinity
+    // included, draw at this one.
+    static constexpr float kMaxFontSize = 4096.0f;
+
     std::string text;                                // UTF-8
-    float fontSize = 32.0f;                          // em height, canvas units
+    float fontSize = 32.0f;                          // em height, canvas units; see UsedFontSize
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool wrap = true;                                // break lines at the rect's width
     float lineSpacing = 1.0f;                        // multiplier of the font's line height
@@ -21,6 +25,9 @@ public:
     std::string fontFile = kDefaultFontFile;         // regular face, a path to a .ttf
     std::string boldFontFile = kDefaultBoldFontFile; // bold face, a path to a .ttf
 
+    // The em height it lays out and draws with, canvas units: fontSize within 0..kMaxFontSize,
+    // 0 (nothing drawn) for NaN and sizes below 0.
+    float UsedFontSize() const;
     // The font it draws with now; nullptr when that file cannot be loaded.
     const FontFace* Face() const;
     // The lines and glyphs for its current rect; empty without a font.

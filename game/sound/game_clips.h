@@ -1,6 +1,6 @@
 #pragma once
-// Every clip the game plays, synthesised by code when the game starts: no sound files. The
-// same samples come out on every run. Clips are mono at kSynthRateHz, peaks normalised below
+// Every clip the game plays, synthesised by code: no sound files (the game has GameClipLibrary
+// make them on a worker as it starts). The same samples come out on every run. Clips are mono at kSynthRateHz, peaks normalised below
 // full scale; loops repeat without a seam.
 #include <string_view>
 #include <vector>

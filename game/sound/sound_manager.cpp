@@ -23,7 +23,24 @@ SoundManager* SoundManager::Instance() { return engine::SurvivingSingleton<Sound
 // A later scene's copy destroys itself: the first service keeps its state.
 void SoundManager::OnCreated() { engine::SurvivingSingleton<SoundManager>::Claim(*this); }
 
-void SoundManager::OnStarted() { CheckSoundStatus(); }
+void SoundManager::OnStarted() {
+    CheckSoundStatus();
+    musicHandedOver_ = HandOverMusic();
+}
+
+void SoundManager::OnUpdate() {
+    if (!musicHandedOver_) musicHandedOver_ = HandOverMusic();
+}
+
+bool SoundManager::HandOverMusic() {
+    engine::AudioSource* music = backgroundLoop.Get();
+    if (!music || music->Clip() || backgroundClip.Empty()) return true;  // nothing to wait for
+    engine::ClipPtr clip = backgroundClip.IfReady();
+    if (!clip) return false;  // still being made: no stall, it starts a few frames late
+    music->SetClip(std::move(clip));
+    if (music->PlayOnAwake() && music->IsActiveAndEnabled()) music->Play();
+    return true;
+}
 
 engine::KeyValueStore* SoundManager::Store() const { return GetWorld().Service<engine::KeyValueStore>(); }
 
@@ -60,7 +77,8 @@ void SoundManager::SetGlobalVolume(float volume) {
 }
 
 // Effects are one-shots of the service's own source, so several may overlap.
-void SoundManager::PlayOnce(const engine::ClipPtr& clip) {
+void SoundManager::PlayOnce(const ClipSlot& slot) {
+    engine::ClipPtr clip = slot.Get();
     if (!clip) return;
     if (auto* source = Object().GetComponent<engine::AudioSource>())
         source->PlayOneShot(clip);
@@ -77,6 +95,7 @@ void SoundManager::PlayFailure() { PlayOnce(failure); }
 
 void SoundManager::PlayReverseBeep() {
     if (auto* beep = BeepSound.Get()) {
+        if (!beep->Clip()) beep->SetClip(beepClip.Get());
         beep->Stop();
         beep->Play();
     }

@@ -6,6 +6,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/sound/clip_slot.h"
 
 namespace engine {
 class Audio;
@@ -19,12 +20,18 @@ public:
 
     engine::Ref<engine::AudioSource> backgroundLoop;  // the music; set up in the scene
     engine::Ref<engine::AudioSource> BeepSound;       // holds the reverse beep
-    engine::ClipPtr buttonClick;
-    engine::ClipPtr DoorClip;
-    engine::ClipPtr CPPickClip;
-    engine::ClipPtr CoinsPickClip;
-    engine::ClipPtr failure;
-    engine::ClipPtr success;
+    // Clips for the two sources above when the scene leaves them without one: the music starts
+    // (if it plays on awake) in the first frame its clip is ready; the beep's is taken, made if
+    // need be, when it first plays.
+    ClipSlot backgroundClip;
+    ClipSlot beepClip;
+    // Effects; one not made yet is made when first played (up to a few ms, in that frame).
+    ClipSlot buttonClick;
+    ClipSlot DoorClip;
+    ClipSlot CPPickClip;
+    ClipSlot CoinsPickClip;
+    ClipSlot failure;
+    ClipSlot success;
     bool IsSoundOn = false;
 
     // The registered service; when none is registered yet, the one of the loaded scenes is
@@ -48,10 +55,15 @@ public:
 protected:
     void OnCreated() override;
     void OnStarted() override;
+    void OnUpdate() override;
 
 private:
     void CheckSoundStatus();
-    void PlayOnce(const engine::ClipPtr& clip);
+    // Gives the music source its clip once it is ready; true when nothing is left to hand over.
+    bool HandOverMusic();
+    void PlayOnce(const ClipSlot& clip);
     void SetGlobalVolume(float volume);
     engine::KeyValueStore* Store() const;
+
+    bool musicHandedOver_ = false;
 };

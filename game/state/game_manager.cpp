@@ -20,10 +20,7 @@ void GameManager::OnStarted() {
     IsGameEnded = false;
     IsGameFirstLoop = true;
     IsCurrencyUpdated = false;
-    SelectedBus = nullptr;
-    SelectedGreenLevel = nullptr;
-    SelectedSnowLevel = nullptr;
-    SelectedCityLevel = nullptr;  // the lists are rebuilt below: no selection may outlive them
+    ClearSelections();  // the lists are rebuilt below: no selection carries over
     PopUpAdCount = 0;
     IsGreenMode = false;
     IsSnowMode = false;
@@ -32,6 +29,39 @@ void GameManager::OnStarted() {
     SetData();
     SetBusesStatus();
     SetLevelsStatus();
+}
+
+template <class T>
+T* GameManager::Pick(std::vector<T>& list, size_t index, const char* what) {
+    if (index == kNone) return nullptr;
+    if (index < list.size()) return &list[index];
+    engine::Log(std::string("game manager: the selected ") + what + " " + std::to_string(index) +
+                " is past the end of its list of " + std::to_string(list.size()) + "; reading none");
+    return nullptr;
+}
+
+template <class T>
+void GameManager::Select(const std::vector<T>& list, int32_t index, size_t& selected, const char* what) {
+    if (index < 0 || static_cast<size_t>(index) >= list.size()) {
+        engine::Log(std::string("game manager: no ") + what + " " + std::to_string(index) + " in a list of " +
+                    std::to_string(list.size()) + "; the selection stays");
+        return;
+    }
+    selected = static_cast<size_t>(index);
+}
+
+VehicleItem* GameManager::SelectedBus() { return Pick(BusesDataList, selectedBus_, "bus"); }
+LevelItem* GameManager::SelectedGreenLevel() { return Pick(GreenLevelsDataList, selectedGreenLevel_, "green level"); }
+LevelItem* GameManager::SelectedSnowLevel() { return Pick(SnowLevelsDataList, selectedSnowLevel_, "snow level"); }
+LevelItem* GameManager::SelectedCityLevel() { return Pick(CityLevelsDataList, selectedCityLevel_, "city level"); }
+
+void GameManager::SelectBus(int32_t index) { Select(BusesDataList, index, selectedBus_, "bus"); }
+void GameManager::SelectGreenLevel(int32_t index) { Select(GreenLevelsDataList, index, selectedGreenLevel_, "green level"); }
+void GameManager::SelectSnowLevel(int32_t index) { Select(SnowLevelsDataList, index, selectedSnowLevel_, "snow level"); }
+void GameManager::SelectCityLevel(int32_t index) { Select(CityLevelsDataList, index, selectedCityLevel_, "city level"); }
+
+void GameManager::ClearSelections() {
+    selectedBus_ = selectedGreenLevel_ = selectedSnowLevel_ = selectedCityLevel_ = kNone;
 }
 
 void GameManager::SetData() {

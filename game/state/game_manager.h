@@ -3,6 +3,7 @@
 // selections, the settings, and the flags by which the scenes hand over to one another.
 // Everything that outlasts a restart lives in the key/value store; every write is saved at once
 // unless noted.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,11 +33,6 @@ public:
     int32_t Currency = 0;          // mirror of "Curreny"
     int32_t SelectedBusIndex = 0;  // mirror of "SelectedTruck"; may hold any stored value
     int32_t PopUpAdCount = 0;
-    // Selections point into the lists above, never at copies.
-    LevelItem* SelectedGreenLevel = nullptr;
-    LevelItem* SelectedSnowLevel = nullptr;
-    LevelItem* SelectedCityLevel = nullptr;
-    VehicleItem* SelectedBus = nullptr;
     bool IsGameEnded = false;
     bool IsGreenMode = false;
     bool IsSnowMode = false;
@@ -48,6 +44,23 @@ public:
     // The registered instance; when none is registered yet, the game manager of the loaded
     // scenes is registered and kept across scene loads. nullptr when there is none.
     static GameManager* Instance();
+
+    // The selected records, kept as positions in the lists above so that a list that grows or is
+    // rebuilt never leaves a selection dangling. Each read checks the position against the list
+    // as it is now: nullptr when nothing is selected, or (logged) when the list no longer reaches
+    // it. The record returned is the list's own, valid until that list next changes. O(1).
+    VehicleItem* SelectedBus();
+    LevelItem* SelectedGreenLevel();
+    LevelItem* SelectedSnowLevel();
+    LevelItem* SelectedCityLevel();
+    // Selects the record at `index` (0-based) of its list; an index outside the list logs one
+    // line and keeps the selection as it was.
+    void SelectBus(int32_t index);
+    void SelectGreenLevel(int32_t index);
+    void SelectSnowLevel(int32_t index);
+    void SelectCityLevel(int32_t index);
+    // Selects nothing in every list.
+    void ClearSelections();
 
     void SetBusesStatus();
     void SetLevelsStatus();
@@ -90,6 +103,18 @@ protected:
     void OnStarted() override;
 
 private:
+    // A position in one list; kNone when nothing is selected.
+    static constexpr size_t kNone = SIZE_MAX;
+    template <class T>
+    static T* Pick(std::vector<T>& list, size_t index, const char* what);
+    template <class T>
+    static void Select(const std::vector<T>& list, int32_t index, size_t& selected, const char* what);
+
+    size_t selectedBus_ = kNone;
+    size_t selectedGreenLevel_ = kNone;
+    size_t selectedSnowLevel_ = kNone;
+    size_t selectedCityLevel_ = kNone;
+
     void SetData();
     void SetModeLevelsStatus(std::vector<LevelItem>& levels);
     int32_t ReadInt(const std::string& key, int32_t fallback) const;

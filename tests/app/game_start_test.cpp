@@ -52,10 +52,10 @@ TEST_F(GameStartTest, RenderQualityComesFromTheFlagElseTheSavedSettingElseMedium
         const char* line;
     } cases[] = {
         {std::nullopt, {}, "render: quality 1 (the default)\n"},
-        {0, {}, "render: quality 0 (the saved Quality)\n"},
-        {2, {}, "render: quality 2 (the saved Quality)\n"},
-        {7, {}, "render: quality 2 (the saved Quality 7 is not 0..2)\n"},
-        {-3, {}, "render: quality 0 (the saved Quality -3 is not 0..2)\n"},
+        {0, {}, "render: quality 0 (the saved Graphics setting)\n"},
+        {2, {}, "render: quality 2 (the saved Graphics setting)\n"},
+        {7, {}, "render: quality 2 (the saved Graphics setting 7 is not 0..2)\n"},
+        {-3, {}, "render: quality 0 (the saved Graphics setting -3 is not 0..2)\n"},
         {std::nullopt, {"--quality", "0"}, "render: quality 0 (--quality)\n"},
         {0, {"--quality", "2"}, "render: quality 2 (--quality)\n"},
         {9, {"--quality", "1"}, "render: quality 1 (--quality)\n"},
@@ -63,7 +63,7 @@ TEST_F(GameStartTest, RenderQualityComesFromTheFlagElseTheSavedSettingElseMedium
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         fs::remove_all(data);
-        if (c.saved) Save({{"Quality", *c.saved}});
+        if (c.saved) Save({{"Graphics", *c.saved}});
         std::vector<std::string> args = {"--headless", "--seconds", "0.1"};
         args.insert(args.end(), c.flag.begin(), c.flag.end());
         auto r = Run(args);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -240,6 +242,41 @@ TEST_F(UiTextTest, AFileThatIsNoFontLogsAndDrawsNothing) {
     engine::LogCapture log;
     EXPECT_TRUE(DrawAll().vertices.empty());
     EXPECT_TRUE(log.Contains("not a TrueType font"));
+}
+
+
+// Sizes that are no number or too large for any screen: the text neither converts them to whole
+// pixels unchecked nor lays out infinite glyphs.
+TEST_F(UiTextTest, SizesBeyondTheLargestAreClampedAndNonNumbersDrawNothing) {
+    engine::Text& text = Label("Bus", 1000);
+    auto drawnAt = [&](float size) {
+        text.fontSize = size;
+        return DrawAll();
+    };
+    const engine::DrawList2D largest = drawnAt(engine::Text::kMaxFontSize);
+    ASSERT_FALSE(largest.vertices.empty());
+    const float huge[] = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max(), 1e30f,
+                          engine::Text::kMaxFontSize * 2.0f};
+    for (float size : huge) {
+        SCOPED_TRACE(size);
+        const engine::DrawList2D list = drawnAt(size);
+        ASSERT_EQ(list.vertices.size(), largest.vertices.size());
+        for (size_t i = 0; i < list.vertices.size(); ++i) {
+            EXPECT_TRUE(std::isfinite(list.vertices[i].x) && std::isfinite(list.vertices[i].y)) << i;
+            EXPECT_FLOAT_EQ(list.vertices[i].x, largest.vertices[i].x) << i;
+            EXPECT_FLOAT_EQ(list.vertices[i].y, largest.vertices[i].y) << i;
+        }
+        ASSERT_EQ(list.commands.size(), 1u);
+        EXPECT_EQ(list.commands[0].texture, largest.commands[0].texture);  // the largest atlas
+        for (const auto& line : text.Layout().lines) EXPECT_TRUE(std::isfinite(line.width));
+    }
+    const float nothing[] = {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(), 0.0f,
+                             -5.0f, 1e-30f};
+    for (float size : nothing) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(drawnAt(size).vertices.empty());
+        for (const auto& line : text.Layout().lines) EXPECT_TRUE(std::isfinite(line.width));
+    }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "game/game_fixture.h"
@@ -188,6 +191,94 @@ TEST_F(GameManagerTest, InstanceReadsAbsentOnceTheWorldIsGone) {
     EXPECT_NE(GameManager::Instance(), nullptr);
     world.reset();
     EXPECT_EQ(GameManager::Instance(), nullptr);
+}
+
+TEST_F(GameManagerTest, InstanceFollowsTheNewestWorldLeftWhateverOrderWorldsGoIn) {
+    StartGame();
+    auto later = std::make_unique<engine::World>();
+    later->RegisterScene("Later", [](engine::World& w) { w.CreateObject("GameManager").AddComponent<GameManager>(); });
+    world.reset();  // the older world goes first
+    later->LoadSceneNow("Later");
+    GameManager* second = GameManager::Instance();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(&second->GetWorld(), later.get());
+    later.reset();
+    EXPECT_EQ(GameManager::Instance(), nullptr);  // no world left to look in
+}
+
+// The four selections, each over its own list.
+struct SelectionCase {
+    const char* what;
+    void (*select)(GameManager&, int32_t);
+    const std::string* (*selectedName)(GameManager&);
+    void (*grow)(GameManager&);           // appends records until the list moves in memory
+    void (*keepFirst)(GameManager&);      // shrinks the list to its first record
+    const std::string& (*nameAt)(GameManager&, size_t);
+};
+
+template <class T>
+const std::string* NameOf(T* record) {
+    return record ? &record->Name : nullptr;
+}
+
+template <class T>
+void GrowList(std::vector<T>& list) {
+    const size_t capacity = list.capacity();
+    while (list.capacity() == capacity) list.push_back(list.front());
+}
+
+const SelectionCase kSelections[] = {
+    {"bus", [](GameManager& g, int32_t i) { g.SelectBus(i); }, [](GameManager& g) { return NameOf(g.SelectedBus()); },
+     [](GameManager& g) { GrowList(g.BusesDataList); }, [](GameManager& g) { g.BusesDataList.resize(1); },
+     [](GameManager& g, size_t i) -> const std::string& { return g.BusesDataList.at(i).Name; }},
+    {"green level", [](GameManager& g, int32_t i) { g.SelectGreenLevel(i); },
+     [](GameManager& g) { return NameOf(g.SelectedGreenLevel()); }, [](GameManager& g) { GrowList(g.GreenLevelsDataList); },
+     [](GameManager& g) { g.GreenLevelsDataList.resize(1); },
+     [](GameManager& g, size_t i) -> const std::string& { return g.GreenLevelsDataList.at(i).Name; }},
+    {"snow level", [](GameManager& g, int32_t i) { g.SelectSnowLevel(i); },
+     [](GameManager& g) { return NameOf(g.SelectedSnowLevel()); }, [](GameManager& g) { GrowList(g.SnowLevelsDataList); },
+     [](GameManager& g) { g.SnowLevelsDataList.resize(1); },
+     [](GameManager& g, size_t i) -> const std::string& { return g.SnowLevelsDataList.at(i).Name; }},
+    {"city level", [](GameManager& g, int32_t i) { g.SelectCityLevel(i); },
+     [](GameManager& g) { return NameOf(g.SelectedCityLevel()); }, [](GameManager& g) { GrowList(g.CityLevelsDataList); },
+     [](GameManager& g) { g.CityLevelsDataList.resize(1); },
+     [](GameManager& g, size_t i) -> const std::string& { return g.CityLevelsDataList.at(i).Name; }},
+};
+
+TEST_F(GameManagerTest, SelectionsFollowTheirListsWhenTheyGrowAndAreRebuilt) {
+    GameManager& game = StartGame();
+    for (const auto& c : kSelections) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.selectedName(game), nullptr);  // nothing selected at the start
+        c.select(game, 2);
+        const std::string expected = c.nameAt(game, 2);
+        c.grow(game);  // the records move to new storage
+        ASSERT_NE(c.selectedName(game), nullptr);
+        EXPECT_EQ(*c.selectedName(game), expected);
+        EXPECT_EQ(c.selectedName(game), &c.nameAt(game, 2));  // the record in the list, not a copy
+    }
+}
+
+TEST_F(GameManagerTest, SelectionOutsideItsListIsLoggedAndChangesNothing) {
+    GameManager& game = StartGame();
+    for (const auto& c : kSelections) {
+        SCOPED_TRACE(c.what);
+        c.select(game, 1);
+        for (int32_t bad : {-1, 999, std::numeric_limits<int32_t>::min()}) {
+            engine::LogCapture log;
+            c.select(game, bad);
+            EXPECT_EQ(log.Lines().size(), 1u) << bad;
+            ASSERT_NE(c.selectedName(game), nullptr);
+            EXPECT_EQ(*c.selectedName(game), c.nameAt(game, 1));
+        }
+        // The list shrinks under the selection: it reads as absent, logged, instead of past the end.
+        c.keepFirst(game);
+        engine::LogCapture log;
+        EXPECT_EQ(c.selectedName(game), nullptr);
+        EXPECT_EQ(log.Lines().size(), 1u);
+    }
+    game.ClearSelections();
+    for (const auto& c : kSelections) EXPECT_EQ(c.selectedName(game), nullptr) << c.what;
 }
 
 TEST_F(GameManagerTest, LinksGoThroughThePlatform) {

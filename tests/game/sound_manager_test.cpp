@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
+#include "game/sound/game_clip_library.h"
 #include "game/sound/sound_manager.h"
 #include "support/audio_clips.h"
 #include "support/temp_dir.h"
@@ -24,32 +26,41 @@ protected:
 
     void SetUp() override { audio.OpenNullOutput(); }
 
-    SoundManager& Start(std::optional<int> storedStatus = std::nullopt) {
+    SoundManager& Start(std::optional<int> storedStatus = std::nullopt,
+                        std::shared_ptr<GameClipLibrary> library = nullptr) {
         world.reset();
         store.emplace(dir.Path() / "store.sqlite");
         if (storedStatus) store->SetInt("GameSound", *storedStatus);
         world = std::make_unique<engine::World>();
         world->ProvideService(&*store);
         world->ProvideService(&audio);
-        world->RegisterScene("Menu", [](engine::World& w) { Build(w); });
+        world->RegisterScene("Menu", [library](engine::World& w) { Build(w, library); });
         world->LoadSceneNow("Menu");
         world->Step(1.0 / 60.0);
         sound = SoundManager::Instance();
         return *sound;
     }
 
-    static void Build(engine::World& w) {
+    // With a library, the music and beep sources start without a clip and the service takes
+    // its clips from the library (short ones, standing in for the music and the beep).
+    static void Build(engine::World& w, const std::shared_ptr<GameClipLibrary>& library) {
         auto& o = w.CreateObject("SoundManager");
         o.AddComponent<engine::AudioSource>();  // plays the effects
         auto& manager = o.AddComponent<SoundManager>();
         auto& music = w.CreateObject("Music", &o).AddComponent<engine::AudioSource>();
-        music.SetClip(test::ConstantClip(0.1f, 48000));
         music.SetLoop(true);
         music.SetPlayOnAwake(true);
         auto& beep = w.CreateObject("Beep", &o).AddComponent<engine::AudioSource>();
-        beep.SetClip(test::ConstantClip(0.1f, 4800));
         manager.backgroundLoop = engine::RefTo(&music);
         manager.BeepSound = engine::RefTo(&beep);
+        if (library) {
+            manager.backgroundClip = {library, GameClipId::ButtonClick};
+            manager.beepClip = {library, GameClipId::Door};
+            manager.buttonClick = {library, GameClipId::Coins};
+            return;
+        }
+        music.SetClip(test::ConstantClip(0.1f, 48000));
+        beep.SetClip(test::ConstantClip(0.1f, 4800));
         manager.buttonClick = test::ConstantClip(0.2f, 2400);
         manager.DoorClip = test::ConstantClip(0.2f, 9600);
     }
@@ -130,6 +141,46 @@ TEST_F(SoundManagerTest, ASecondCopyRemovesItselfAndTheFirstKeepsItsState) {
     size_t services = 0;
     for (const auto& o : world->Objects()) services += o->GetComponent<SoundManager>() != nullptr;
     EXPECT_EQ(services, 1u);
+}
+
+TEST_F(SoundManagerTest, LibraryMusicStartsInTheFirstFrameItsClipIsReadyWithoutStallingOne) {
+    auto library = std::make_shared<GameClipLibrary>(GameClipLibrary::Synthesis::OnDemand);
+    SoundManager& s = Start(std::nullopt, library);
+    world->Step(1.0 / 60.0);
+    EXPECT_EQ(s.backgroundLoop->Clip(), nullptr);
+    EXPECT_FALSE(s.backgroundLoop->IsPlaying());
+    EXPECT_EQ(library->IfReady(GameClipId::ButtonClick), nullptr);  // the frames did not make it
+    const engine::ClipPtr music = library->Get(GameClipId::ButtonClick);  // as the worker finishing it
+    EXPECT_FALSE(s.backgroundLoop->IsPlaying());
+    world->Step(1.0 / 60.0);
+    EXPECT_EQ(s.backgroundLoop->Clip(), music);
+    EXPECT_TRUE(s.backgroundLoop->IsPlaying());
+    EXPECT_TRUE(s.backgroundLoop->Loop());
+}
+
+TEST_F(SoundManagerTest, HiddenMusicTakesItsClipAndPlaysWhenShown) {
+    auto library = std::make_shared<GameClipLibrary>(GameClipLibrary::Synthesis::OnDemand);
+    SoundManager& s = Start(std::nullopt, library);
+    s.backgroundLoop->Object().SetActive(false);
+    const engine::ClipPtr music = library->Get(GameClipId::ButtonClick);
+    world->Step(1.0 / 60.0);
+    EXPECT_EQ(s.backgroundLoop->Clip(), music);
+    EXPECT_FALSE(s.backgroundLoop->IsPlaying());
+    s.backgroundLoop->Object().SetActive(true);
+    EXPECT_TRUE(s.backgroundLoop->IsPlaying());
+}
+
+TEST_F(SoundManagerTest, LibraryEffectsAndBeepAreMadeWhenFirstPlayedAndPlayAtOnce) {
+    auto library = std::make_shared<GameClipLibrary>(GameClipLibrary::Synthesis::OnDemand);
+    SoundManager& s = Start(std::nullopt, library);
+    const size_t before = Voices();
+    s.PlayButtonClickSound();
+    EXPECT_EQ(Voices(), before + 1);
+    EXPECT_NE(library->IfReady(GameClipId::Coins), nullptr);
+    s.PlayReverseBeep();
+    EXPECT_TRUE(s.BeepSound->IsPlaying());
+    EXPECT_EQ(s.BeepSound->Clip(), library->IfReady(GameClipId::Door));
+    EXPECT_NE(s.BeepSound->Clip(), nullptr);
 }
 
 }  // namespace
