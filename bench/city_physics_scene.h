@@ -37,6 +37,7 @@ struct CityPhysicsScene {
     engine::PhysicsWorld& physics = world.CreateSystem<engine::PhysicsWorld>();
     vehicle::CarController* bus = nullptr;
     std::vector<engine::GameObject*> checkpoints;
+    engine::GameObject* pavement = nullptr;
 
     CityPhysicsScene() {
         auto& ground = world.CreateObject("Ground", nullptr, false);
@@ -108,10 +109,10 @@ struct CityPhysicsScene {
                 const int32_t a = z * (kQuads + 1) + x, b = a + 1, c = a + kQuads + 1, d = c + 1;
                 indices.insert(indices.end(), {a, c, b, b, c, d});
             }
-        auto& pavement = world.CreateObject("Pavement", nullptr, false);
-        pavement.SetLocalPosition({40, 0.01f, -50});
-        pavement.AddComponent<engine::MeshCollider>().SetMesh(std::move(vertices), std::move(indices));
-        pavement.SetActive(true);
+        pavement = &world.CreateObject("Pavement", nullptr, false);
+        pavement->SetLocalPosition({40, 0.01f, -50});
+        pavement->AddComponent<engine::MeshCollider>().SetMesh(std::move(vertices), std::move(indices));
+        pavement->SetActive(true);
     }
 
     void Step() { world.Step(1.0 / 60.0); }

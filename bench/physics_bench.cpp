@@ -34,4 +34,17 @@ void BM_PhysicsStepAfterCheckpointToggle(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStepAfterCheckpointToggle)->Unit(benchmark::kMicrosecond);
 
+// The same with the 20,000-triangle mesh: its shape is kept while it is hidden.
+void BM_PhysicsStepAfterLargeMeshToggle(benchmark::State& state) {
+    bench::CityPhysicsScene scene;
+    for (int i = 0; i < 120; ++i) scene.Step();
+    bool shown = true;
+    for (auto _ : state) {
+        shown = !shown;
+        scene.pavement->SetActive(shown);
+        scene.Step();
+    }
+}
+BENCHMARK(BM_PhysicsStepAfterLargeMeshToggle)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -328,6 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
                         auto& seat = scene.World().CreateObject("Seat", &cart, false);
                         auto& box = seat.AddComponent<Counting<engine::BoxCollider>>();
                         box.SetSize({2, 1, 2});
+                        seat.SetActive(true);
                         cart.SetActive(true);
                         return std::make_tuple(&seat, static_cast<engine::Collider*>(&box),
                                                std::function<void()>([&box] { box.SetSize({1, 1, 1}); }),
