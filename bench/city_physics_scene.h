@@ -1,7 +1,10 @@
 #pragma once
-// A city level's physics load, built without the game's scenes: ground, the bus on its
+// A city level's physics load, built without the game's scenes: ground, the land under it
+// (a 257 × 257 height field), a 20,000-triangle pavement mesh beside the road, the bus on its
 // raycast wheels under full throttle, 60 traffic cars (4 released near the bus, the rest frozen
 // and moved along their lanes by setting their transforms) and 100 trigger volumes.
+#include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -33,12 +36,16 @@ struct CityPhysicsScene {
     engine::World world;
     engine::PhysicsWorld& physics = world.CreateSystem<engine::PhysicsWorld>();
     vehicle::CarController* bus = nullptr;
+    std::vector<engine::GameObject*> checkpoints;
+    engine::GameObject* pavement = nullptr;
 
     CityPhysicsScene() {
         auto& ground = world.CreateObject("Ground", nullptr, false);
         ground.SetLocalPosition({0, -0.5f, 0});
         ground.AddComponent<engine::BoxCollider>().SetSize({400, 1, 400});  // Bullet's rays lose precision on far larger boxes
         ground.SetActive(true);
+        AddHills();
+        AddPavement();
 
         auto& busObject = world.CreateObject("Bus", nullptr, false);
         bus = &vehicle::CarController::Equip(busObject, vehicle::VehicleTuning::ForBus(0));
@@ -71,7 +78,41 @@ struct CityPhysicsScene {
             box.SetSize({8, 3, 2});
             box.SetTrigger(true);
             volume.SetActive(true);
+            checkpoints.push_back(&volume);
         }
+    }
+
+    // 257 × 257 samples, 2 m apart, below the ground box: in the broadphase, touching nothing.
+    void AddHills() {
+        constexpr int kSamples = 257;
+        std::vector<float> heights;
+        heights.reserve(kSamples * kSamples);
+        for (int z = 0; z < kSamples; ++z)
+            for (int x = 0; x < kSamples; ++x)
+                heights.push_back(-12.0f + 10.0f * std::sin(0.05f * float(x)) * std::cos(0.04f * float(z)) * 0.5f);
+        auto& hills = world.CreateObject("Hills", nullptr, false);
+        hills.SetLocalPosition({-256, 0, -256});
+        hills.AddComponent<engine::TerrainCollider>().SetHeights(kSamples, kSamples, 2.0f, heights);
+        hills.SetActive(true);
+    }
+
+    // 100 × 100 quads of 1 m (20,000 triangles) east of the road, where no car drives.
+    void AddPavement() {
+        constexpr int kQuads = 100;
+        std::vector<engine::Vec3> vertices;
+        std::vector<int32_t> indices;
+        for (int z = 0; z <= kQuads; ++z)
+            for (int x = 0; x <= kQuads; ++x)
+                vertices.push_back({float(x), 0.05f * std::sin(0.3f * float(x + z)), float(z)});
+        for (int z = 0; z < kQuads; ++z)
+            for (int x = 0; x < kQuads; ++x) {
+                const int32_t a = z * (kQuads + 1) + x, b = a + 1, c = a + kQuads + 1, d = c + 1;
+                indices.insert(indices.end(), {a, c, b, b, c, d});
+            }
+        pavement = &world.CreateObject("Pavement", nullptr, false);
+        pavement->SetLocalPosition({40, 0.01f, -50});
+        pavement->AddComponent<engine::MeshCollider>().SetMesh(std::move(vertices), std::move(indices));
+        pavement->SetActive(true);
     }
 
     void Step() { world.Step(1.0 / 60.0); }

@@ -14,7 +14,8 @@
 
 namespace engine {
 
-Collider::~Collider() = default;
+Collider::Collider() = default;
+Collider::~Collider() { DropShape(); }
 
 void Collider::OnEnabled() {
     auto* physics = GetWorld().Service<PhysicsWorld>();
@@ -30,17 +31,30 @@ void Collider::OnDisabled() {
 }
 
 void Collider::ShapeChanged() {
-    if (physics_) physics_->MarkDirty();
+    if (physics_)
+        physics_->ShapeChanged(*this);
+    else
+        shape_.reset();
+}
+
+void Collider::PlacementChanged() {
+    if (physics_) physics_->PlacementChanged(*this);
+}
+
+void Collider::DropShape() {
+    if (physics_) physics_->Unregister(*this);
+    shape_.reset();
 }
 
 void Collider::SetTrigger(bool trigger) {
+    if (isTrigger_ == trigger) return;
     isTrigger_ = trigger;
-    ShapeChanged();
+    PlacementChanged();
 }
 
 void Collider::SetCenter(Vec3 center) {
     center_ = center;
-    ShapeChanged();
+    PlacementChanged();
 }
 
 RigidBody* Collider::AttachedBody() const {
@@ -87,7 +101,7 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(Vec3 s) const {
 }
 
 MeshCollider::MeshCollider() = default;
-MeshCollider::~MeshCollider() = default;
+MeshCollider::~MeshCollider() { DropShape(); }  // the shape reads mesh_
 
 void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<int32_t> indices) {
     vertices_ = std::move(vertices);
@@ -113,6 +127,9 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(Vec3 s) const {
         static_cast<int>(vertices_.size()), scaled_.data(), static_cast<int>(3 * sizeof(float)));
     return std::make_unique<btBvhTriangleMeshShape>(mesh_.get(), true);
 }
+
+TerrainCollider::TerrainCollider() = default;
+TerrainCollider::~TerrainCollider() { DropShape(); }  // the shape reads heights_
 
 void TerrainCollider::SetHeights(int samplesX, int samplesZ, float cellSize, std::vector<float> heights) {
     if (samplesX < 2 || samplesZ < 2 || !(cellSize > 0.0f) ||

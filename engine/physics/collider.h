@@ -2,6 +2,8 @@
 // Collision shapes on scene objects. A collider that is not a trigger belongs to the nearest
 // rigid body on its object or an ancestor (one compound body); without one it is static.
 // A trigger volume is always a volume of its own: it reports overlaps and never pushes.
+// Each collider keeps its Bullet shape, also while hidden, until a shape parameter or its
+// object's world scale changes.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,9 +18,11 @@ namespace engine {
 
 class PhysicsWorld;
 class RigidBody;
+struct PhysicsVolume;
 
 class Collider : public Component {
 public:
+    Collider();
     ~Collider() override;
 
     bool IsTrigger() const { return isTrigger_; }
@@ -30,6 +34,7 @@ public:
     RigidBody* AttachedBody() const;
 
     // A new Bullet shape for this collider at the object's world scale; nullptr if impossible.
+    // The physics world calls it once and keeps the shape until ShapeChanged or a new scale.
     virtual std::unique_ptr<btCollisionShape> CreateShape(Vec3 worldScale) const = 0;
     // Whether the shape may be part of a moving body (triangle meshes and terrain may not).
     virtual bool CanMove() const { return true; }
@@ -37,15 +42,25 @@ public:
 protected:
     void OnEnabled() override;
     void OnDisabled() override;
-    // Call when a shape parameter changed while the collider is in the physics world.
+    // Call when a shape parameter changed: the kept shape is dropped and built again when needed.
     void ShapeChanged();
+    // For colliders whose shape reads their own data: leaves the physics world and drops the
+    // shape while that data is still alive. Call first in the destructor.
+    void DropShape();
 
 private:
     friend class PhysicsWorld;
+    void PlacementChanged();  // same shape, another role or offset
+
     PhysicsWorld* physics_ = nullptr;  // set while registered
     uint64_t serial_ = 0;              // registration order, for deterministic reports
     bool isTrigger_ = false;
     Vec3 center_{};
+    std::unique_ptr<btCollisionShape> shape_;  // kept while hidden
+    Vec3 shapeScale_{};                        // the world scale shape_ was built for
+    PhysicsVolume* placedIn_ = nullptr;        // its own volume or its body's compound; none: not in Bullet
+    RigidBody* placedWith_ = nullptr;          // the body it was placed for
+    bool pending_ = false;                     // waits to be placed at the next refresh
 };
 
 class BoxCollider : public Collider {
@@ -100,6 +115,8 @@ private:
 // Height field on a square grid, starting at the object's origin and spreading along +x, +z.
 class TerrainCollider : public Collider {
 public:
+    TerrainCollider();
+    ~TerrainCollider() override;
     // `heights` holds samplesX × samplesZ values, row by row along x; `cellSize` in metres.
     void SetHeights(int samplesX, int samplesZ, float cellSize, std::vector<float> heights);
     float HeightAt(float localX, float localZ) const;  // bilinear; 0 outside the grid

@@ -11,6 +11,21 @@
 // the other side gets an exit at the next step; the hidden side gets nothing. A volume shown
 // around a body already inside it reports an enter at the next step.
 // Contact callbacks run with the world locked: hiding and showing wait until they are done.
+//
+// Registration changes one object at a time:
+//   - a collider or body that leaves (hidden, disabled, destroyed) leaves Bullet's world at
+//     once; one that joins, or whose role, offset or shape changed, is added at the next Refresh
+//     (before every step and raycast) in serial order, so that the same sequence of changes
+//     gives Bullet the same object order, and the same motion, every run;
+//   - a collider of a body is a child of that body's compound: only that child is removed or
+//     added, and only that body's bounds and inertia are recomputed (the body wakes);
+//   - each collider keeps its Bullet shape while hidden and builds a new one only after a shape
+//     parameter or its world scale changed;
+//   - no other body is moved, re-added or woken, except: bodies touching a solid object that
+//     leaves (a support taken away), and sleeping bodies that a newly shown solid object touches;
+//   - a change of the layer matrix, or of an object's layer (seen at the next step), drops the
+//     pairs that no longer meet (waking bodies that lose a contact) and adds the overlapping
+//     pairs that now do.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -25,11 +40,13 @@
 class btCollisionObject;
 class btCollisionShape;
 class btDiscreteDynamicsWorld;
+struct btBroadphaseProxy;
 
 namespace engine {
 
 class Collider;
 class RigidBody;
+struct PhysicsVolume;
 
 struct RaycastHit {
     Collider* collider = nullptr;
@@ -57,7 +74,8 @@ public:
 
     // Bullet's world, for packages that add their own actions (the raycast vehicle).
     btDiscreteDynamicsWorld& Bullet();
-    // Applies pending changes of colliders and bodies now (done before each step anyway).
+    // Applies pending changes of colliders and bodies now (done before each step anyway). Costs
+    // a scale check per collider plus the work of the changes themselves.
     void Refresh();
 
     void PhysicsStep(World& world, float seconds) override;
@@ -69,16 +87,34 @@ private:
     friend class RigidBody;
     friend class LayerFilter;
     struct Bullets;
-    struct Volume;  // a collider with its own collision object (static or trigger)
+    using Volume = PhysicsVolume;
     using Pair = std::pair<uint64_t, uint64_t>;  // collider serials, smaller first
 
+    // Called by colliders and bodies as they join, leave or change.
     void Register(Collider& c);
     void Unregister(Collider& c);
     void Register(RigidBody& b);
     void Unregister(RigidBody& b);
-    void MarkDirty() { dirty_ = true; }
+    void ShapeChanged(Collider& c);      // a new shape is needed
+    void PlacementChanged(Collider& c);  // same shape, new role or offset
+    void BodyRoleChanged(RigidBody& b);  // kinematic or not: re-added
+    void BodyFrameChanged(RigidBody& b); // centre of mass moved: its parts are placed afresh
 
-    void Rebuild();
+    template <class T>
+    static bool SerialBefore(const T* x, const T* y) { return x->serial_ < y->serial_; }
+    void Queue(Collider& c);
+    void Queue(RigidBody& b);
+    RigidBody* BodyFor(const Collider& c) const;
+    void Place(Collider& c);
+    void Detach(Collider& c);
+    void CommitBody(RigidBody& b);
+    void RemoveBody(RigidBody& b);
+    void WakeTouching(const btCollisionObject& object);
+    void WakeTouchedByNew(btCollisionObject& object);
+    void DropPairsThatNoLongerMeet(const btBroadphaseProxy* only);
+    void AddPairsThatNowMeet(btCollisionObject& object);
+    void RefilterLayers(int layerA, int layerB, bool collide);
+
     void SyncIn();
     void SyncOut();
     void ReportOverlaps();
@@ -88,14 +124,16 @@ private:
 
     World& world_;
     std::unique_ptr<Bullets> bullet_;
-    std::vector<Collider*> colliders_;  // registration order
-    std::vector<RigidBody*> bodies_;
-    std::vector<std::unique_ptr<Volume>> volumes_;
+    std::vector<Collider*> colliders_;  // registered, by serial
+    std::vector<RigidBody*> bodies_;    // registered, by serial
+    std::vector<Collider*> pendingColliders_;
+    std::vector<RigidBody*> pendingBodies_;
+    std::vector<std::unique_ptr<Volume>> volumes_;  // own collision objects, in the order added
     std::set<Pair> overlaps_;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> pendingExits_;  // (receiver, other)
     std::array<uint32_t, 32> layerMasks_;
     uint64_t nextSerial_ = 1;
-    bool dirty_ = false;
+    bool bodiesChanged_ = false;  // colliders may belong to another body now
 };
 
 }  // namespace engine

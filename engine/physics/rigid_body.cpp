@@ -42,7 +42,7 @@ void RigidBody::SetMass(float kilograms) {
 void RigidBody::SetKinematic(bool kinematic) {
     if (kinematic_ == kinematic) return;
     kinematic_ = kinematic;
-    if (physics_) physics_->MarkDirty();  // re-added with its new role before the next step
+    if (physics_) physics_->BodyRoleChanged(*this);  // re-added with its new role before the next step
 }
 
 void RigidBody::SetConstraints(uint32_t flags) {
@@ -52,7 +52,7 @@ void RigidBody::SetConstraints(uint32_t flags) {
 
 void RigidBody::SetCenterOfMass(Vec3 local) {
     centerOfMass_ = local;
-    if (physics_) physics_->MarkDirty();
+    if (physics_) physics_->BodyFrameChanged(*this);
 }
 
 void RigidBody::SetDamping(float linear, float angular) {
@@ -80,6 +80,7 @@ void RigidBody::ApplyMassAndFlags() {
         body_->setMassProps(mass_, inertia);
         body_->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
         body_->forceActivationState(neverSleep_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        body_->setDeactivationTime(0.0f);  // awake for a full sleep delay, not put back to sleep at once
         if (physics_) body_->setGravity(physics_->Bullet().getGravity());
     }
     body_->setDamping(linearDamping_, angularDamping_);

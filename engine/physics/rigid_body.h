@@ -14,6 +14,7 @@ struct btDefaultMotionState;
 namespace engine {
 
 class PhysicsWorld;
+struct PhysicsVolume;
 
 // Freeze flags, as bits.
 namespace RigidbodyConstraints {
@@ -82,6 +83,8 @@ private:
     Vec3 lastPosition_{};   // the object's pose as this body last wrote or read it
     Quat lastRotation_{};
     uint64_t serial_ = 0;
+    PhysicsVolume* volume_ = nullptr;  // its compound's record while registered
+    bool pending_ = false;             // waits to be (re)added or updated at the next refresh
 };
 
 }  // namespace engine
