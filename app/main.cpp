@@ -11,14 +11,15 @@
 namespace {
 
 // What was printed must have reached standard output (`--help > /dev/full` must not exit 0).
+// A run that already failed has said why; one line is enough.
 int FinishOutput(int status) {
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
-    if (flushed && !std::ferror(stdout)) return status;
+    if ((flushed && !std::ferror(stdout)) || status != 0) return status;
     const int error = errno;
     std::fprintf(stderr, "busline: cannot write to standard output%s%s\n", error ? ": " : "",
                  error ? std::strerror(error) : "");
-    return status == 0 ? 1 : status;
+    return 1;
 }
 
 }  // namespace
