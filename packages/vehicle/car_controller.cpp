@@ -73,8 +73,8 @@ DriverInput CarController::AskDriver() {
 void CarController::OnPhysicsStep() {
     if (!EnsureModel()) return;
     applied_ = AskDriver();
-    // A driver may hide the bus or take its body away while it decides.
-    if (!IsActiveAndEnabled() || !HasUsableModel()) return;
+    DropModelIfUnusable();  // a driver may hide the bus or take its body away while it decides
+    if (!model_) return;
     model_->SetEngineRunning(engineRunning_);
     model_->SetGearSelector(selector_);
     model_->SetThrottle(applied_.throttle);

@@ -14,6 +14,8 @@
 // asks (Drive), so keys held in this frame's InputState drive this frame's steps; the frame's
 // later steps get the same input. A frame without physics steps (paused, or no bus) reads them
 // in OnUpdate instead. Either way the ramps advance once per frame, by the frame's real time.
+// Button and wheel widgets that report in their own OnUpdate reach the bus in the next frame.
+// A car controller uses it as its driver: controller.driver = engine::RefTo(&mobileControls).
 #include <cstdint>
 #include <functional>
 
@@ -33,7 +35,7 @@ public:
     using ListenerId = uint64_t;
 
     // The control mode of every bus. Setting a new mode tells the listeners at once (so the
-    // widgets can swap); each MobileControls applies it from its next update on. Values outside
+    // widgets can swap); each MobileControls applies it from its next read of the devices on. Values outside
     // the enumeration give TouchButtons.
     static void SetMode(ControlMode mode);
     static ControlMode Mode();
