@@ -136,9 +136,13 @@ private:
     // The path down to the value being read in frame `depth - 1`.
     std::string PathTo(std::size_t depth) const {
         std::string path;
-        for (std::size_t i = 0; i < depth && i < frames_.size(); ++i)
-            path += frames_[i].array ? "[" + std::to_string(frames_[i].index) + "]"
-                                     : (path.empty() ? "" : ".") + frames_[i].key;
+        for (std::size_t i = 0; i < depth && i < frames_.size(); ++i) {
+            if (frames_[i].array) {
+                path.append("[").append(std::to_string(frames_[i].index)).append("]");
+            } else {
+                path.append(path.empty() ? "" : ".").append(frames_[i].key);
+            }
+        }
         return path;
     }
     void ElementDone() {
