@@ -35,8 +35,8 @@ public:
     using ListenerId = uint64_t;
 
     // The control mode of every bus. Setting a new mode tells the listeners at once (so the
-    // widgets can swap); each MobileControls applies it from its next read of the devices on. Values outside
-    // the enumeration give TouchButtons.
+    // widgets can swap); each MobileControls applies it from its next read of the devices on.
+    // Values outside the enumeration give TouchButtons.
     static void SetMode(ControlMode mode);
     static ControlMode Mode();
     // Listeners are called with the new mode, in the order they were added. Removing an

@@ -1,7 +1,8 @@
 #pragma once
 // Everything that makes one bus drive the way it does. Plain data; the defaults are a 12 m,
-// 11 t city bus. The game's buses are data files (vehicle_presets.h). The chassis frame has its origin at the centre of mass, x right, y up,
-// z forward. Units: metres, kilograms, seconds, newtons, rpm, km/h and degrees where named.
+// 11 t city bus; the game's buses are data files (vehicle_presets.h). The chassis frame has its
+// origin at the centre of mass, x right, y up, z forward. Units: metres, kilograms, seconds,
+// newtons, rpm, km/h and degrees where named.
 #include <string>
 #include <vector>
 

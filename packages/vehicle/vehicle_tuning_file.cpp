@@ -59,9 +59,8 @@ std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& fil
         problem = S_ISDIR(info.st_mode) ? "is a folder, not a tuning file" : "is not a regular file";
         return std::nullopt;
     }
-    const std::string tooLarge = "is larger than " + std::to_string(maxBytes) + " bytes";
     if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        problem = tooLarge;
+        problem = "is larger than " + std::to_string(maxBytes) + " bytes";
         return std::nullopt;
     }
     std::string text(static_cast<std::size_t>(info.st_size), '\0');
@@ -69,7 +68,8 @@ std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& fil
     char extra = 0;  // a file that grew since fstat shows here
     while (true) {
         const bool inText = got < text.size();
-        const ssize_t n = inText ? ::read(fd.Get(), text.data() + got, text.size() - got) : ::read(fd.Get(), &extra, 1);
+        const ssize_t n =
+            inText ? ::read(fd.Get(), text.data() + got, text.size() - got) : ::read(fd.Get(), &extra, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             problem = "read failed (" + ErrnoText(errno) + ")";
