@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -39,6 +40,7 @@
 #include "game/state/game_utils.h"
 #include "game/sound/game_clip_library.h"
 #include "packages/mobileads/mobile_ads.h"
+#include "packages/vehicle/vehicle_presets.h"
 #include "scenes/game_scenes.h"
 
 namespace app {
@@ -122,8 +124,23 @@ private:
     bool open_ = false;
 };
 
+// The assets folder: --assets, else the one the game was built with.
+std::filesystem::path AssetsFolder(const Options& options) {
+    return options.assetsDir ? std::filesystem::path(*options.assetsDir) : std::filesystem::path(BUSLINE_DEFAULT_ASSETS);
+}
+
+// Every bus file is read once at start, so that a bad one stops the game with its file and field
+// named instead of when the player picks that bus. Empty when all are good.
+std::string CheckBusPresets(const vehicle::BusPresets& buses) {
+    for (int bus = 0; bus < vehicle::BusPresets::kBusCount; ++bus) {
+        std::string error;
+        if (!buses.Load(bus, error)) return error;
+    }
+    return {};
+}
+
 engine::Settings LoadSettings(const Options& options, bool& ok) {
-    const std::filesystem::path assets = options.assetsDir ? *options.assetsDir : BUSLINE_DEFAULT_ASSETS;
+    const std::filesystem::path assets = AssetsFolder(options);
     std::string error;
     std::optional<engine::Settings> loaded = engine::Settings::LoadFile(assets / "config" / "settings.json", error);
     engine::Settings settings;
@@ -267,6 +284,11 @@ int RunGame(const Options& options) {
     bool settingsOk = false;
     engine::Settings settings = LoadSettings(options, settingsOk);
     if (!settingsOk) return 2;
+    vehicle::BusPresets buses(AssetsFolder(options));
+    if (const std::string error = CheckBusPresets(buses); !error.empty()) {
+        std::fprintf(stderr, "busline: %s\n", error.c_str());
+        return 2;
+    }
     if (!options.headless) {
         if (const std::string noDisplay = CheckDisplay(); !noDisplay.empty()) {
             std::fprintf(stderr, "busline: cannot open the game window: %s; to run without a window, use --headless\n",
@@ -304,6 +326,7 @@ int RunGame(const Options& options) {
     world.ProvideService(&store);
     world.ProvideService(&platform);
     world.ProvideService(&input);
+    world.ProvideService(&buses);
     scenes::RegisterGameScenes(world);
 
     const std::string firstScene = options.scene.value_or(scenes::kFirstScene);

@@ -5,6 +5,8 @@
 // and moved along their lanes by setting their transforms) and 100 trigger volumes.
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -12,6 +14,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "packages/vehicle/car_controller.h"
+#include "packages/vehicle/scripted_driver.h"
+#include "packages/vehicle/vehicle_presets.h"
 
 namespace bench {
 
@@ -48,13 +52,18 @@ struct CityPhysicsScene {
         AddPavement();
 
         auto& busObject = world.CreateObject("Bus", nullptr, false);
-        bus = &vehicle::CarController::Equip(busObject, vehicle::VehicleTuning::ForBus(0));
+        std::string error;
+        const auto tuning = vehicle::BusPresets(BUSLINE_ASSETS_DIR).Load(0, error);
+        if (!tuning) throw std::runtime_error(error);
+        bus = &vehicle::CarController::Equip(busObject, *tuning);
+        auto& driver = busObject.AddComponent<vehicle::ScriptedDriver>();
+        bus->driver = engine::RefTo(&driver);
         busObject.SetLocalPosition({0, 0.4f, 0});
         busObject.SetActive(true);
         vehicle::DriverInput circling;  // round and round, so the bus stays on the ground
         circling.throttle = 0.6f;
         circling.steering = 0.6f;
-        bus->SetInputs(circling);
+        driver.Hold(circling);
 
         for (int i = 0; i < 60; ++i) {
             const bool released = i < 4;

@@ -9,7 +9,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "packages/vehicle/controls_mobile.h"
 #include "packages/vehicle/vehicle_model.h"
 
 namespace vehicle {
@@ -31,11 +30,26 @@ CarController& CarController::Equip(engine::GameObject& bus, const VehicleTuning
     return controller;
 }
 
+bool CarController::HasUsableModel() const {
+    if (!model_) return false;
+    const engine::RigidBody* body = body_.Get();  // nullptr once destroyed, before it is freed
+    return body && body->IsActiveAndEnabled() && body->Bullet() == chassis_ && chassis_->isInWorld();
+}
+
+void CarController::DropModelIfUnusable() {
+    if (model_ && !HasUsableModel()) {
+        model_.reset();  // takes the wheels out of Bullet's world; never touches the old body
+        body_.Reset();
+        chassis_ = nullptr;
+    }
+}
+
 bool CarController::EnsureModel() {
+    DropModelIfUnusable();
     if (model_) return true;
     auto* body = Object().GetComponent<engine::RigidBody>();
     auto* physics = GetWorld().Service<engine::PhysicsWorld>();
-    if (!body || !physics || !body->Bullet()) return false;
+    if (!body || !body->IsActiveAndEnabled() || !physics || !body->Bullet()) return false;
     physics->Refresh();  // the chassis must be in Bullet's world before wheels are fitted
     if (!body->Bullet()->isInWorld()) return false;
     if (auto problems = tuning.Validate(); !problems.empty()) {
@@ -43,13 +57,24 @@ bool CarController::EnsureModel() {
         return false;
     }
     model_ = std::make_unique<VehicleModel>(physics->Bullet(), *body->Bullet(), tuning);
+    body_ = engine::RefTo(body);
+    chassis_ = body->Bullet();
     return true;
+}
+
+DriverInput CarController::AskDriver() {
+    Driver* d = driver.Get();
+    if (!d || !d->IsActiveAndEnabled()) return {};
+    const engine::GameObject& bus = Object();
+    return d->Drive(DriveStep{*this, bus.Position(), bus.Rotation(), model_->SpeedKmh(),
+                              GetWorld().GetTime().deltaSeconds});
 }
 
 void CarController::OnPhysicsStep() {
     if (!EnsureModel()) return;
-    const MobileControls* source = controls.Get();
-    applied_ = source ? source->Current() : manual_;
+    applied_ = AskDriver();
+    DropModelIfUnusable();  // a driver may hide the bus or take its body away while it decides
+    if (!model_) return;
     model_->SetEngineRunning(engineRunning_);
     model_->SetGearSelector(selector_);
     model_->SetThrottle(applied_.throttle);
@@ -60,9 +85,14 @@ void CarController::OnPhysicsStep() {
 }
 
 // Hidden or destroyed, the bus leaves Bullet's world: its wheels go with it.
-void CarController::OnDisabled() { model_.reset(); }
+void CarController::OnDisabled() {
+    model_.reset();
+    body_.Reset();
+    chassis_ = nullptr;
+}
 
 void CarController::PlaceAt(engine::Vec3 position, engine::Quat rotation) {
+    DropModelIfUnusable();
     Object().SetPositionAndRotation(position, rotation);
     if (auto* body = Object().GetComponent<engine::RigidBody>()) {
         body->SetVelocity({});
@@ -71,8 +101,8 @@ void CarController::PlaceAt(engine::Vec3 position, engine::Quat rotation) {
     if (model_) model_->Bullet().resetSuspension();
 }
 
-float CarController::SpeedKmh() const { return model_ ? model_->SpeedKmh() : 0.0f; }
-float CarController::Rpm() const { return model_ ? model_->Rpm() : 0.0f; }
-int CarController::CurrentGear() const { return model_ ? model_->CurrentGear() : 0; }
+float CarController::SpeedKmh() const { return HasUsableModel() ? model_->SpeedKmh() : 0.0f; }
+float CarController::Rpm() const { return HasUsableModel() ? model_->Rpm() : 0.0f; }
+int CarController::CurrentGear() const { return HasUsableModel() ? model_->CurrentGear() : 0; }
 
 }  // namespace vehicle

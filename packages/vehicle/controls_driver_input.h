@@ -1,5 +1,5 @@
 #pragma once
-// What the driver asks of the bus this frame, and the ways a player can drive it.
+// What a Driver asks of the bus for one physics step (driver.h), and the ways a player can drive it.
 #include <cstdint>
 #include <iosfwd>
 

@@ -71,7 +71,18 @@ void MobileControls::Apply(ControlMode mode) {
     applied_ = mode;
 }
 
-void MobileControls::OnUpdate() {
+DriverInput MobileControls::Drive(const DriveStep&) {
+    ReadDevices();
+    return current_;
+}
+
+void MobileControls::OnUpdate() { ReadDevices(); }
+
+void MobileControls::ReadDevices() {
+    const uint64_t frame = GetWorld().GetTime().frame;
+    if (read_ && readFrame_ == frame) return;  // the ramps run on real time: once a frame
+    read_ = true;
+    readFrame_ = frame;
     static const engine::InputState kNoInput;
     const engine::InputState* service = GetWorld().Service<engine::InputState>();
     const engine::InputState& input = service ? *service : kNoInput;

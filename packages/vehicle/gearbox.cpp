@@ -13,21 +13,23 @@ constexpr float kShiftTimeSlack = 1e-5f;
 
 std::vector<std::string> GearboxTuning::Problems() const {
     std::vector<std::string> problems;
-    if (forwardRatios.empty()) problems.push_back("gearbox: no forward gears");
+    auto ratio = [](size_t i) { return "gearbox.ratios[" + std::to_string(i) + "]: "; };
+    if (forwardRatios.empty()) problems.push_back("gearbox.ratios: no forward gears");
     for (size_t i = 0; i < forwardRatios.size(); ++i) {
-        if (!(forwardRatios[i] > 0.0f)) problems.push_back("gearbox: forward ratio " + std::to_string(i + 1) + " is not positive");
+        if (!(forwardRatios[i] > 0.0f)) problems.push_back(ratio(i) + "gear " + std::to_string(i + 1) + " is not positive");
         if (i > 0 && !(forwardRatios[i] < forwardRatios[i - 1]))
-            problems.push_back("gearbox: gear " + std::to_string(i + 1) + " is not taller than gear " + std::to_string(i));
+            problems.push_back(ratio(i) + "gear " + std::to_string(i + 1) + " is not taller than gear " + std::to_string(i));
     }
-    if (!(reverseRatio > 0.0f)) problems.push_back("gearbox: reverse ratio is not positive");
-    if (!(finalDrive > 0.0f)) problems.push_back("gearbox: final drive is not positive");
+    if (!(reverseRatio > 0.0f)) problems.push_back("gearbox.reverse_ratio: reverse ratio is not positive");
+    if (!(finalDrive > 0.0f)) problems.push_back("gearbox.final_drive: final drive is not positive");
     if (!(shiftDownRpm > 0.0f) || !(shiftUpRpm > shiftDownRpm))
-        problems.push_back("gearbox: shift-down rpm must be positive and below shift-up rpm");
-    if (!(shiftTime >= 0.0f) || !(shiftTime < 2.0f)) problems.push_back("gearbox: shift time must be 0..2 s");
+        problems.push_back("gearbox.shift_down_rpm: shift-down rpm must be positive and below shift-up rpm");
+    if (!(shiftTime >= 0.0f) || !(shiftTime < 2.0f)) problems.push_back("gearbox.shift_time_s: shift time must be 0..2 s");
     // After changing up at shiftUpRpm the engine must still be above shiftDownRpm, or D hunts.
     for (size_t i = 1; i < forwardRatios.size(); ++i) {
         if (forwardRatios[i - 1] > 0.0f && !(shiftUpRpm * forwardRatios[i] / forwardRatios[i - 1] > shiftDownRpm))
-            problems.push_back("gearbox: changing up into gear " + std::to_string(i + 1) + " lands below the shift-down rpm");
+            problems.push_back(ratio(i) + "changing up into gear " + std::to_string(i + 1) +
+                               " lands below the shift-down rpm");
     }
     return problems;
 }

@@ -24,8 +24,11 @@ struct GearboxTuning {
     // Time a gear change leaves the wheels without drive, seconds.
     float shiftTime = 0.35f;
 
-    // Problems that would make the gearbox misbehave (empty when usable).
+    // Problems that would make the gearbox misbehave, "gearbox.field: what is wrong" (empty when
+    // usable).
     std::vector<std::string> Problems() const;
+
+    bool operator==(const GearboxTuning&) const = default;
 };
 
 class Gearbox {

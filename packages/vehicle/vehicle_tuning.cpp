@@ -3,107 +3,116 @@
 #include <algorithm>
 #include <cmath>
 
+#include "packages/vehicle/vehicle_tuning_fields.h"
+
 namespace vehicle {
 
 namespace {
 
 constexpr float kGravity = 9.81f;  // m/s²
 
-struct BusPreset {
-    float massKg;
-    float halfLength;   // m
-    float frontAxleZ;   // m
-    float rearAxleZ;    // m
-    float torqueScale;  // × the default curve
-    float finalDrive;
-    float topSpeedKmh;
-    float maxBrakeForceN;
-    float maxSteerAngleDeg;
-};
-
-// Heavier, longer, stronger and faster one after the other; the brakes keep pace with the mass.
-constexpr BusPreset kPresets[VehicleTuning::kBusCount] = {
-    {11000.0f, 6.0f, 3.3f, -2.6f, 1.0f, 5.0f, 75.0f, 60000.0f, 35.0f},
-    {12500.0f, 6.1f, 3.4f, -2.6f, 1.22f, 4.6f, 85.0f, 75000.0f, 34.0f},
-    {14000.0f, 6.35f, 3.55f, -2.75f, 1.48f, 4.25f, 95.0f, 92000.0f, 33.0f},
-    {16000.0f, 6.75f, 3.8f, -2.9f, 1.78f, 3.95f, 105.0f, 112000.0f, 32.0f},
-};
-
 bool Positive(float v) { return v > 0.0f; }  // false for NaN too
 bool InRange(float v, float lo, float hi) { return v >= lo && v <= hi; }
 
-}  // namespace
+// "field: message" for every float of the tuning that is NaN or infinite.
+struct FiniteCheck {
+    std::vector<std::string>& problems;
+    std::string section;
 
-VehicleTuning VehicleTuning::ForBus(int index) {
-    const BusPreset& p = kPresets[std::clamp(index, 0, kBusCount - 1)];
-    VehicleTuning t;
-    t.massKg = p.massKg;
-    t.chassisHalfExtents.z = p.halfLength;
-    t.frontAxleZ = p.frontAxleZ;
-    t.rearAxleZ = p.rearAxleZ;
-    for (TorquePoint& point : t.torqueCurve) point.torqueNm *= p.torqueScale;
-    t.gearbox.finalDrive = p.finalDrive;
-    t.topSpeedKmh = p.topSpeedKmh;
-    t.maxBrakeForceN = p.maxBrakeForceN;
-    t.handbrakeForceN = p.maxBrakeForceN * 0.5f;
-    t.maxSteerAngleDeg = p.maxSteerAngleDeg;
-    return t;
-}
+    void Section(const char* name) { section = name; }
+    void Check(const std::string& path, float v) {
+        if (!std::isfinite(v)) problems.push_back(path + ": must be a finite number");
+    }
+    void Field(const char* key, float v) { Check(section + "." + key, v); }
+    void Field(const char* key, const engine::Vec3& v) {
+        const std::string path = section + "." + key;
+        Check(path + "[0]", v.x);
+        Check(path + "[1]", v.y);
+        Check(path + "[2]", v.z);
+    }
+    void Field(const char* key, const std::vector<float>& list) {
+        for (size_t i = 0; i < list.size(); ++i) Check(section + "." + key + "[" + std::to_string(i) + "]", list[i]);
+    }
+    void Field(const char* key, const std::vector<TorquePoint>& curve) {
+        for (size_t i = 0; i < curve.size(); ++i) {
+            const std::string path = section + "." + key + "[" + std::to_string(i) + "]";
+            Check(path + ".rpm", curve[i].rpm);
+            Check(path + ".torque_nm", curve[i].torqueNm);
+        }
+    }
+    void Field(const char*, DriveWheels) {}
+};
+
+}  // namespace
 
 std::vector<std::string> VehicleTuning::Validate() const {
     std::vector<std::string> problems;
-    auto require = [&problems](bool ok, const char* what) {
-        if (!ok) problems.emplace_back(what);
+    FiniteCheck finite{problems, {}};
+    VisitTuningFields(*this, finite);
+    auto require = [&problems](bool ok, const char* field, const char* what) {
+        if (!ok) problems.push_back(std::string(field) + ": " + what);
     };
     const engine::Vec3 half = chassisHalfExtents;
-    require(Positive(massKg), "mass must be positive");
-    require(Positive(half.x) && Positive(half.y) && Positive(half.z), "chassis half extents must be positive");
-    require(Positive(centreOfMassHeight) && centreOfMassHeight < 2.0f * half.y,
+    require(Positive(massKg), "body.mass_kg", "mass must be positive");
+    require(Positive(half.x) && Positive(half.y) && Positive(half.z), "body.half_extents_m",
+            "chassis half extents must be positive");
+    require(Positive(centreOfMassHeight) && centreOfMassHeight < 2.0f * half.y, "body.centre_of_mass_height_m",
             "centre of mass must be inside the chassis box");
-    require(frontAxleZ > rearAxleZ, "front axle must be ahead of the rear axle");
-    require(frontAxleZ > 0.0f && rearAxleZ < 0.0f, "the centre of mass must lie between the axles");
-    require(std::abs(frontAxleZ) <= half.z && std::abs(rearAxleZ) <= half.z, "axles must be under the chassis box");
-    require(Positive(trackWidth) && trackWidth <= 2.0f * half.x + 0.5f, "track width must be positive and about the body width");
-    require(Positive(wheelRadius), "wheel radius must be positive");
-    require(InRange(wheelConnectionHeight, 0.0f, 2.0f * half.y), "wheel connection must be inside the chassis box");
-    require(Positive(suspensionRestLength), "suspension rest length must be positive");
-    require(Positive(suspensionTravel) && suspensionTravel <= suspensionRestLength,
+    require(frontAxleZ > rearAxleZ, "wheels.front_axle_z_m", "front axle must be ahead of the rear axle");
+    require(frontAxleZ > 0.0f, "wheels.front_axle_z_m", "front axle must be ahead of the centre of mass");
+    require(rearAxleZ < 0.0f, "wheels.rear_axle_z_m", "rear axle must be behind the centre of mass");
+    require(std::abs(frontAxleZ) <= half.z, "wheels.front_axle_z_m", "front axle must be under the chassis box");
+    require(std::abs(rearAxleZ) <= half.z, "wheels.rear_axle_z_m", "rear axle must be under the chassis box");
+    require(Positive(trackWidth) && trackWidth <= 2.0f * half.x + 0.5f, "wheels.track_width_m",
+            "track width must be positive and about the body width");
+    require(Positive(wheelRadius), "wheels.radius_m", "wheel radius must be positive");
+    require(InRange(wheelConnectionHeight, 0.0f, 2.0f * half.y), "wheels.connection_height_m",
+            "wheel connection must be inside the chassis box");
+    require(Positive(suspensionRestLength), "suspension.rest_length_m", "suspension rest length must be positive");
+    require(Positive(suspensionTravel) && suspensionTravel <= suspensionRestLength, "suspension.travel_m",
             "suspension travel must be positive and at most the rest length");
-    require(Positive(suspensionStiffness), "suspension stiffness must be positive");
-    require(suspensionCompressionDamping >= 0.0f && suspensionRelaxationDamping >= 0.0f,
+    require(Positive(suspensionStiffness), "suspension.stiffness", "suspension stiffness must be positive");
+    require(suspensionCompressionDamping >= 0.0f, "suspension.compression_damping",
+            "suspension damping must not be negative");
+    require(suspensionRelaxationDamping >= 0.0f, "suspension.relaxation_damping",
             "suspension damping must not be negative");
     // The most loaded wheel carries more than a quarter, and bumps push harder still.
-    require(maxSuspensionForceRatio >= 2.0f, "max suspension force must be at least twice a wheel's share of the weight");
-    require(Positive(frictionSlip), "friction slip must be positive");
-    require(InRange(rollInfluence, 0.0f, 1.0f), "roll influence must be 0..1");
+    require(maxSuspensionForceRatio >= 2.0f, "suspension.max_force_ratio",
+            "max suspension force must be at least twice a wheel's share of the weight");
+    require(Positive(frictionSlip), "suspension.friction_slip", "friction slip must be positive");
+    require(InRange(rollInfluence, 0.0f, 1.0f), "suspension.roll_influence", "roll influence must be 0..1");
 
-    require(!torqueCurve.empty(), "torque curve is empty");
-    bool curveOk = true;
+    require(!torqueCurve.empty(), "engine.torque_curve", "torque curve is empty");
     for (size_t i = 0; i < torqueCurve.size(); ++i) {
-        if (!(torqueCurve[i].torqueNm >= 0.0f) || !(torqueCurve[i].rpm >= 0.0f)) curveOk = false;
-        if (i > 0 && !(torqueCurve[i].rpm > torqueCurve[i - 1].rpm)) curveOk = false;
+        const std::string point = "engine.torque_curve[" + std::to_string(i) + "]";
+        if (!(torqueCurve[i].rpm >= 0.0f) || (i > 0 && !(torqueCurve[i].rpm > torqueCurve[i - 1].rpm)))
+            problems.push_back(point + ".rpm: torque curve needs rising rpm, not below zero");
+        if (!(torqueCurve[i].torqueNm >= 0.0f)) problems.push_back(point + ".torque_nm: torque must not be below zero");
     }
-    require(curveOk, "torque curve needs rising rpm and torque not below zero");
     require(std::any_of(torqueCurve.begin(), torqueCurve.end(), [](const TorquePoint& p) { return p.torqueNm > 0.0f; }),
-            "torque curve gives no torque");
-    require(Positive(idleRpm) && redlineRpm > idleRpm, "redline must be above a positive idle rpm");
-    require(gearbox.shiftUpRpm < redlineRpm, "shift-up rpm must be below redline");
-    require(gearbox.shiftDownRpm > idleRpm, "shift-down rpm must be above idle");
-    require(drivetrainEfficiency > 0.0f && drivetrainEfficiency <= 1.0f, "drivetrain efficiency must be in (0, 1]");
-    require(engineBrakeTorqueNm >= 0.0f, "engine brake torque must not be negative");
+            "engine.torque_curve", "torque curve gives no torque");
+    require(Positive(idleRpm), "engine.idle_rpm", "idle rpm must be positive");
+    require(redlineRpm > idleRpm, "engine.redline_rpm", "redline must be above idle");
+    require(gearbox.shiftUpRpm < redlineRpm, "gearbox.shift_up_rpm", "shift-up rpm must be below redline");
+    require(gearbox.shiftDownRpm > idleRpm, "gearbox.shift_down_rpm", "shift-down rpm must be above idle");
+    require(drivetrainEfficiency > 0.0f && drivetrainEfficiency <= 1.0f, "engine.drivetrain_efficiency",
+            "drivetrain efficiency must be in (0, 1]");
+    require(engineBrakeTorqueNm >= 0.0f, "engine.brake_torque_nm", "engine brake torque must not be negative");
     for (const std::string& p : gearbox.Problems()) problems.push_back(p);
-    require(Positive(topSpeedKmh), "top speed must be positive");
-    require(Positive(reverseTopSpeedKmh), "reverse top speed must be positive");
+    require(Positive(topSpeedKmh), "engine.top_speed_kmh", "top speed must be positive");
+    require(Positive(reverseTopSpeedKmh), "engine.reverse_top_speed_kmh", "reverse top speed must be positive");
 
-    require(Positive(maxBrakeForceN), "brake force must be positive");
-    require(handbrakeForceN >= 0.0f, "handbrake force must not be negative");
-    require(Positive(maxSteerAngleDeg) && maxSteerAngleDeg <= 60.0f, "steering lock must be 0..60 degrees");
+    require(Positive(maxBrakeForceN), "brakes.max_force_n", "brake force must be positive");
+    require(handbrakeForceN >= 0.0f, "brakes.handbrake_force_n", "handbrake force must not be negative");
+    require(Positive(maxSteerAngleDeg) && maxSteerAngleDeg <= 60.0f, "steering.max_angle_deg",
+            "steering lock must be 0..60 degrees");
     require(Positive(highSpeedSteerAngleDeg) && highSpeedSteerAngleDeg <= maxSteerAngleDeg,
-            "high-speed steering lock must be positive and at most the full lock");
-    require(Positive(steerReductionSpeedKmh), "steering reduction speed must be positive");
-    require(Positive(steeringRate), "steering rate must be positive");
-    require(rollingResistance >= 0.0f && rollingResistance < 0.2f, "rolling resistance must be 0..0.2");
-    require(dragArea >= 0.0f, "drag area must not be negative");
+            "steering.high_speed_angle_deg", "high-speed steering lock must be positive and at most the full lock");
+    require(Positive(steerReductionSpeedKmh), "steering.reduction_speed_kmh", "steering reduction speed must be positive");
+    require(Positive(steeringRate), "steering.rate", "steering rate must be positive");
+    require(rollingResistance >= 0.0f && rollingResistance < 0.2f, "resistance.rolling",
+            "rolling resistance must be 0..0.2");
+    require(dragArea >= 0.0f, "resistance.drag_area_m2", "drag area must not be negative");
     return problems;
 }
 

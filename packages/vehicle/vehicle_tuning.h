@@ -1,7 +1,8 @@
 #pragma once
 // Everything that makes one bus drive the way it does. Plain data; the defaults are a 12 m,
-// 11 t city bus. The chassis frame has its origin at the centre of mass, x right, y up,
-// z forward. Units: metres, kilograms, seconds, newtons, rpm, km/h and degrees where named.
+// 11 t city bus; the game's buses are data files (vehicle_presets.h). The chassis frame has its
+// origin at the centre of mass, x right, y up, z forward. Units: metres, kilograms, seconds,
+// newtons, rpm, km/h and degrees where named.
 #include <string>
 #include <vector>
 
@@ -14,17 +15,14 @@ namespace vehicle {
 struct TorquePoint {
     float rpm = 0.0f;       // engine speed, rpm
     float torqueNm = 0.0f;  // torque at the crankshaft, N·m
+
+    bool operator==(const TorquePoint&) const = default;
 };
 
 // Which axle the engine turns.
 enum class DriveWheels { Rear, Front, All };
 
 struct VehicleTuning {
-    // Number of built-in buses for ForBus.
-    static constexpr int kBusCount = 4;
-    // Built-in bus `index` (0..kBusCount-1; clamped): each heavier, faster and better braked.
-    static VehicleTuning ForBus(int index);
-
     // --- Body
     float massKg = 11000.0f;                              // kg
     engine::Vec3 chassisHalfExtents{1.275f, 1.45f, 6.0f};  // collision box half size, m
@@ -73,7 +71,11 @@ struct VehicleTuning {
     float rollingResistance = 0.01f;  // coefficient: force ÷ weight
     float dragArea = 5.0f;            // drag coefficient × frontal area, m²
 
-    // Nonsense values, one line each; empty when the bus can drive.
+    // Every field equal, floats compared exactly.
+    bool operator==(const VehicleTuning&) const = default;
+
+    // Nonsense values, one line each, "field: what is wrong" with the field named as in the bus
+    // files ("body.mass_kg", vehicle_tuning_fields.h); empty when the bus can drive.
     std::vector<std::string> Validate() const;
 
     // Full-throttle engine torque at `rpm` (linear between points, flat before the first,

@@ -2,7 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "launch.h"
@@ -151,6 +153,47 @@ TEST_F(BuslineTest, FoldersThatCannotServeAreRefusedBeforeTheRun) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(std::filesystem::exists(data));
     }
+}
+
+// A bus file that cannot be used stops the start with its file and field named, whichever bus
+// the player would pick later.
+TEST_F(BuslineTest, ABadBusFileStopsTheStartAndNamesTheFileAndField) {
+    const auto assets = dir.Path() / "assets";
+    std::filesystem::copy(BUSLINE_SOURCE_DIR "/assets", assets, std::filesystem::copy_options::recursive);
+    const struct {
+        const char* file;
+        std::string text;  // empty: the file is removed
+        std::string message;
+    } cases[] = {
+        {"bus2.json", "{", "bus2.json"},
+        {"bus3.json", "", "bus3.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto path = assets / "vehicles" / c.file;
+        const auto good = path.string() + ".good";
+        std::filesystem::copy_file(path, good);
+        if (c.text.empty())
+            std::filesystem::remove(path);
+        else
+            std::ofstream(path, std::ios::trunc) << c.text;
+        auto r = Run({"--headless", "--data-dir", data.string(), "--seconds", "0.1", "--assets", assets.string()});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        std::filesystem::rename(good, path);
+    }
+    // A field of the wrong type is named with its path in the file.
+    const auto bus4 = assets / "vehicles" / "bus4.json";
+    std::ifstream in(bus4);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto at = text.find("\"mass_kg\"");
+    ASSERT_NE(at, std::string::npos) << text;
+    const auto colon = text.find(':', at), end = text.find_first_of(",}", colon);
+    text.replace(colon + 1, end - colon - 1, " \"heavy\"");
+    std::ofstream(bus4, std::ios::trunc) << text;
+    auto r = Run({"--headless", "--data-dir", data.string(), "--seconds", "0.1", "--assets", assets.string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, HasSubstr("bus4.json: body.mass_kg: expected a number"));
 }
 
 TEST_F(BuslineTest, HeadlessRunSavesTheFirstRunState) {

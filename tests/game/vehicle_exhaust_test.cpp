@@ -2,6 +2,8 @@
 
 #include "game/level/vehicle_exhaust.h"
 #include "packages/vehicle/car_controller.h"
+#include "packages/vehicle/scripted_driver.h"
+#include "packages/vehicle/vehicle_presets.h"
 #include "support/physics_fixture.h"
 
 namespace {
@@ -11,12 +13,18 @@ class VehicleExhaustTest : public test::PhysicsFixture {
 protected:
     engine::GameObject& bus = world.CreateObject("Bus", nullptr, false);
     vehicle::CarController* car = nullptr;
+    vehicle::ScriptedDriver* script = nullptr;
     VehicleExhaust* exhaust = nullptr;
     std::vector<engine::ParticleSystem*> emitters;
 
     void SetUp() override {
         Ground(0.0f);
-        car = &vehicle::CarController::Equip(bus, vehicle::VehicleTuning::ForBus(0));
+        std::string error;
+        const auto tuning = vehicle::BusPresets(BUSLINE_SOURCE_DIR "/assets").Load(0, error);
+        ASSERT_TRUE(tuning) << error;
+        car = &vehicle::CarController::Equip(bus, *tuning);
+        script = &bus.AddComponent<vehicle::ScriptedDriver>();
+        car->driver = engine::RefTo(script);
         for (const char* name : {"SmokeLeft", "SmokeRight"})
             emitters.push_back(&world.CreateObject(name, &bus).AddComponent<engine::ParticleSystem>());
         exhaust = &bus.AddComponent<VehicleExhaust>();
@@ -30,7 +38,7 @@ protected:
     void Throttle(float t) {
         vehicle::DriverInput input;
         input.throttle = t;
-        car->SetInputs(input);
+        script->Hold(input);
         Steps(2);  // the controller applies it in a physics step; the exhaust reads it after
     }
 };

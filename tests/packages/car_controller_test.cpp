@@ -3,7 +3,9 @@
 
 #include "engine/physics/rigid_body.h"
 #include "packages/vehicle/car_controller.h"
+#include "packages/vehicle/scripted_driver.h"
 #include "support/physics_fixture.h"
+#include "vehicle_test_buses.h"
 
 namespace {
 
@@ -11,10 +13,13 @@ class CarControllerTest : public test::PhysicsFixture {
 protected:
     engine::GameObject& bus = world.CreateObject("Bus", nullptr, false);
     vehicle::CarController* car = nullptr;
+    vehicle::ScriptedDriver* script = nullptr;
 
     void SetUp() override {
         Ground(0.0f);
-        car = &vehicle::CarController::Equip(bus, vehicle::VehicleTuning::ForBus(1));
+        car = &vehicle::CarController::Equip(bus, test::Bus(1));
+        script = &bus.AddComponent<vehicle::ScriptedDriver>();
+        car->driver = engine::RefTo(script);
         bus.SetLocalPosition({0, 0.4f, 0});
         bus.SetActive(true);
         Steps(60);  // settle on the springs
@@ -23,7 +28,7 @@ protected:
         vehicle::DriverInput input;
         input.throttle = throttle;
         input.brake = brake;
-        car->SetInputs(input);
+        script->Hold(input);
         Steps(steps);
     }
 };
@@ -72,17 +77,19 @@ engine::Vec3 ScriptedDrive() {
     ground.AddComponent<engine::BoxCollider>().SetSize({800, 1, 800});
     ground.SetActive(true);
     auto& bus = world.CreateObject("Bus", nullptr, false);
-    auto& car = vehicle::CarController::Equip(bus, vehicle::VehicleTuning::ForBus(2));
+    auto& car = vehicle::CarController::Equip(bus, test::Bus(2));
+    auto& script = bus.AddComponent<vehicle::ScriptedDriver>();
+    car.driver = engine::RefTo(&script);
+    script.SetScript({
+        {0.0, {1.0f, 0.0f, -0.2f, false}},
+        {3.35, {1.0f, 0.0f, 0.6f, false}},
+        {6.65, {0.2f, 0.0f, 0.6f, false}},
+        {8.35, {0.2f, 0.0f, -0.2f, false}},
+        {10.0, {0.2f, 0.7f, -0.2f, false}},
+    });
     bus.SetLocalPosition({0, 0.4f, 0});
     bus.SetActive(true);
-    for (int frame = 0; frame < 60 * 12; ++frame) {
-        vehicle::DriverInput input;
-        input.throttle = frame < 400 ? 1.0f : 0.2f;
-        input.steering = frame > 200 && frame < 500 ? 0.6f : -0.2f;
-        input.brake = frame > 600 ? 0.7f : 0.0f;
-        car.SetInputs(input);
-        world.Step(1.0 / 60.0);
-    }
+    for (int frame = 0; frame < 60 * 12; ++frame) world.Step(1.0 / 60.0);
     return bus.Position();
 }
 

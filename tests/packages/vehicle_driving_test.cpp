@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "packages/vehicle/vehicle_model.h"
+#include "vehicle_test_buses.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ private:
 
 class VehicleDrivingPresetTest : public testing::TestWithParam<int> {
 protected:
-    VehicleTuning tuning_ = VehicleTuning::ForBus(GetParam());
+    VehicleTuning tuning_ = test::Bus(GetParam());
 };
 
 TEST_P(VehicleDrivingPresetTest, ReachesSixtyAndStopsShort) {
@@ -220,10 +221,10 @@ TEST_P(VehicleDrivingPresetTest, StaysUprightOnAFullLockTurn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Buses, VehicleDrivingPresetTest, testing::Range(0, VehicleTuning::kBusCount));
+INSTANTIATE_TEST_SUITE_P(Buses, VehicleDrivingPresetTest, testing::Range(0, vehicle::BusPresets::kBusCount));
 
 TEST(VehicleDrivingTest, HandbrakeAloneHoldsOnTheSlope) {
-    BusWorld w(VehicleTuning::ForBus(VehicleTuning::kBusCount - 1), kGrade);
+    BusWorld w(test::Bus(vehicle::BusPresets::kBusCount - 1), kGrade);
     w.Settle();
     w.bus().SetHandbrake(true);
     w.bus().SetBrake(0.0f);

@@ -5,8 +5,11 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "packages/vehicle/vehicle_tuning.h"
+#include "packages/vehicle/vehicle_tuning_file.h"
+#include "vehicle_test_buses.h"
 
 namespace {
 
@@ -19,63 +22,79 @@ float PeakTorque(const VehicleTuning& t) {
 }
 
 TEST(VehicleTuningTest, PresetsAreValidAndEachOutdoesTheLast) {
-    for (int i = 0; i < VehicleTuning::kBusCount; ++i) {
-        const VehicleTuning t = VehicleTuning::ForBus(i);
+    for (int i = 0; i < vehicle::BusPresets::kBusCount; ++i) {
+        const VehicleTuning t = test::Bus(i);
         const auto problems = t.Validate();
         EXPECT_TRUE(problems.empty()) << "bus " << i << ": " << (problems.empty() ? "" : problems.front());
         if (i == 0) continue;
-        const VehicleTuning prev = VehicleTuning::ForBus(i - 1);
+        const VehicleTuning prev = test::Bus(i - 1);
         EXPECT_GT(t.massKg, prev.massKg) << i;
         EXPECT_GT(t.topSpeedKmh, prev.topSpeedKmh) << i;
         EXPECT_GT(t.maxBrakeForceN / t.massKg, prev.maxBrakeForceN / prev.massKg) << i;
         EXPECT_GT(PeakTorque(t) * t.gearbox.finalDrive, PeakTorque(prev) * prev.gearbox.finalDrive) << i;
     }
-    EXPECT_EQ(VehicleTuning::ForBus(-3).massKg, VehicleTuning::ForBus(0).massKg);
-    EXPECT_EQ(VehicleTuning::ForBus(99).massKg, VehicleTuning::ForBus(VehicleTuning::kBusCount - 1).massKg);
-    EXPECT_EQ(VehicleTuning::ForBus(0).massKg, VehicleTuning{}.massKg);
+    EXPECT_EQ(test::Bus(0).massKg, VehicleTuning{}.massKg);
 }
 
-TEST(VehicleTuningTest, ValidateReportsNonsense) {
+TEST(VehicleTuningTest, ValidateReportsNonsenseByField) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
     struct Case {
         const char* name;
+        const char* field;  // as the bus files name it
         std::function<void(VehicleTuning&)> breakIt;
     };
     const Case cases[] = {
-        {"zero mass", [](VehicleTuning& t) { t.massKg = 0.0f; }},
-        {"NaN mass", [nan](VehicleTuning& t) { t.massKg = nan; }},
-        {"flat box", [](VehicleTuning& t) { t.chassisHalfExtents.y = 0.0f; }},
-        {"centre of mass above the roof", [](VehicleTuning& t) { t.centreOfMassHeight = 5.0f; }},
-        {"axles swapped", [](VehicleTuning& t) { std::swap(t.frontAxleZ, t.rearAxleZ); }},
-        {"axle past the bumper", [](VehicleTuning& t) { t.frontAxleZ = 9.0f; }},
-        {"negative wheel radius", [](VehicleTuning& t) { t.wheelRadius = -0.5f; }},
-        {"travel longer than the spring", [](VehicleTuning& t) { t.suspensionTravel = 1.0f; }},
-        {"no stiffness", [](VehicleTuning& t) { t.suspensionStiffness = 0.0f; }},
-        {"weak springs", [](VehicleTuning& t) { t.maxSuspensionForceRatio = 1.0f; }},
-        {"roll influence 2", [](VehicleTuning& t) { t.rollInfluence = 2.0f; }},
-        {"no grip", [](VehicleTuning& t) { t.frictionSlip = 0.0f; }},
-        {"empty torque curve", [](VehicleTuning& t) { t.torqueCurve.clear(); }},
-        {"torque curve out of order", [](VehicleTuning& t) { std::swap(t.torqueCurve[1], t.torqueCurve[2]); }},
-        {"negative torque", [](VehicleTuning& t) { t.torqueCurve[0].torqueNm = -10.0f; }},
-        {"redline under idle", [](VehicleTuning& t) { t.redlineRpm = 500.0f; }},
-        {"shift up past redline", [](VehicleTuning& t) { t.gearbox.shiftUpRpm = 2500.0f; }},
-        {"gearbox hunts", [](VehicleTuning& t) { t.gearbox.shiftDownRpm = 1900.0f; }},
-        {"gears out of order", [](VehicleTuning& t) { t.gearbox.forwardRatios = {2.0f, 3.0f}; }},
-        {"no forward gears", [](VehicleTuning& t) { t.gearbox.forwardRatios.clear(); }},
-        {"no final drive", [](VehicleTuning& t) { t.gearbox.finalDrive = 0.0f; }},
-        {"efficiency over 1", [](VehicleTuning& t) { t.drivetrainEfficiency = 1.2f; }},
-        {"no top speed", [](VehicleTuning& t) { t.topSpeedKmh = 0.0f; }},
-        {"no brakes", [](VehicleTuning& t) { t.maxBrakeForceN = 0.0f; }},
-        {"steering past 60 degrees", [](VehicleTuning& t) { t.maxSteerAngleDeg = 80.0f; }},
-        {"more lock at speed than parked", [](VehicleTuning& t) { t.highSpeedSteerAngleDeg = 40.0f; }},
-        {"NaN steering rate", [nan](VehicleTuning& t) { t.steeringRate = nan; }},
-        {"negative drag", [](VehicleTuning& t) { t.dragArea = -1.0f; }},
+        {"zero mass", "body.mass_kg", [](VehicleTuning& t) { t.massKg = 0.0f; }},
+        {"NaN mass", "body.mass_kg", [nan](VehicleTuning& t) { t.massKg = nan; }},
+        {"infinite mass", "body.mass_kg", [inf](VehicleTuning& t) { t.massKg = inf; }},
+        {"flat box", "body.half_extents_m", [](VehicleTuning& t) { t.chassisHalfExtents.y = 0.0f; }},
+        {"infinite box", "body.half_extents_m[2]", [inf](VehicleTuning& t) { t.chassisHalfExtents.z = inf; }},
+        {"centre of mass above the roof", "body.centre_of_mass_height_m", [](VehicleTuning& t) { t.centreOfMassHeight = 5.0f; }},
+        {"axles swapped", "wheels.front_axle_z_m", [](VehicleTuning& t) { std::swap(t.frontAxleZ, t.rearAxleZ); }},
+        {"axle past the bumper", "wheels.front_axle_z_m", [](VehicleTuning& t) { t.frontAxleZ = 9.0f; }},
+        {"rear axle past the bumper", "wheels.rear_axle_z_m", [](VehicleTuning& t) { t.rearAxleZ = -9.0f; }},
+        {"negative wheel radius", "wheels.radius_m", [](VehicleTuning& t) { t.wheelRadius = -0.5f; }},
+        {"travel longer than the spring", "suspension.travel_m", [](VehicleTuning& t) { t.suspensionTravel = 1.0f; }},
+        {"no stiffness", "suspension.stiffness", [](VehicleTuning& t) { t.suspensionStiffness = 0.0f; }},
+        {"weak springs", "suspension.max_force_ratio", [](VehicleTuning& t) { t.maxSuspensionForceRatio = 1.0f; }},
+        {"roll influence 2", "suspension.roll_influence", [](VehicleTuning& t) { t.rollInfluence = 2.0f; }},
+        {"no grip", "suspension.friction_slip", [](VehicleTuning& t) { t.frictionSlip = 0.0f; }},
+        {"empty torque curve", "engine.torque_curve", [](VehicleTuning& t) { t.torqueCurve.clear(); }},
+        {"torque curve out of order", "engine.torque_curve[2].rpm",
+         [](VehicleTuning& t) { std::swap(t.torqueCurve[1], t.torqueCurve[2]); }},
+        {"negative torque", "engine.torque_curve[0].torque_nm", [](VehicleTuning& t) { t.torqueCurve[0].torqueNm = -10.0f; }},
+        {"redline under idle", "engine.redline_rpm", [](VehicleTuning& t) { t.redlineRpm = 500.0f; }},
+        {"shift up past redline", "gearbox.shift_up_rpm", [](VehicleTuning& t) { t.gearbox.shiftUpRpm = 2500.0f; }},
+        {"gearbox hunts", "gearbox.ratios[1]", [](VehicleTuning& t) { t.gearbox.shiftDownRpm = 1900.0f; }},
+        {"gears out of order", "gearbox.ratios[1]", [](VehicleTuning& t) { t.gearbox.forwardRatios = {2.0f, 3.0f}; }},
+        {"no forward gears", "gearbox.ratios", [](VehicleTuning& t) { t.gearbox.forwardRatios.clear(); }},
+        {"NaN gear", "gearbox.ratios[3]", [nan](VehicleTuning& t) { t.gearbox.forwardRatios[3] = nan; }},
+        {"no final drive", "gearbox.final_drive", [](VehicleTuning& t) { t.gearbox.finalDrive = 0.0f; }},
+        {"efficiency over 1", "engine.drivetrain_efficiency", [](VehicleTuning& t) { t.drivetrainEfficiency = 1.2f; }},
+        {"no top speed", "engine.top_speed_kmh", [](VehicleTuning& t) { t.topSpeedKmh = 0.0f; }},
+        {"no brakes", "brakes.max_force_n", [](VehicleTuning& t) { t.maxBrakeForceN = 0.0f; }},
+        {"steering past 60 degrees", "steering.max_angle_deg", [](VehicleTuning& t) { t.maxSteerAngleDeg = 80.0f; }},
+        {"more lock at speed than parked", "steering.high_speed_angle_deg",
+         [](VehicleTuning& t) { t.highSpeedSteerAngleDeg = 40.0f; }},
+        {"NaN steering rate", "steering.rate", [nan](VehicleTuning& t) { t.steeringRate = nan; }},
+        {"negative drag", "resistance.drag_area_m2", [](VehicleTuning& t) { t.dragArea = -1.0f; }},
     };
     ASSERT_TRUE(VehicleTuning{}.Validate().empty());
+    const std::vector<std::string> fields = vehicle::TuningFieldPaths();
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         VehicleTuning t;
         c.breakIt(t);
-        EXPECT_FALSE(t.Validate().empty()) << c.name;
+        const auto problems = t.Validate();
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(),
+                                [&c](const std::string& p) { return p.rfind(std::string(c.field) + ": ", 0) == 0; }))
+            << testing::PrintToString(problems);
+        for (const std::string& p : problems) {
+            // Every problem starts with a field of the files (with an index or a point's key).
+            const std::string field = p.substr(0, p.find_first_of("[:"));
+            EXPECT_NE(std::find(fields.begin(), fields.end(), field), fields.end()) << p;
+        }
     }
 }
 

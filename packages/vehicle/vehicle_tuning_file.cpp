@@ -1,0 +1,421 @@
+#include "packages/vehicle/vehicle_tuning_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <set>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "packages/vehicle/vehicle_tuning_fields.h"
+
+namespace vehicle {
+namespace {
+
+using Json = nlohmann::json;
+
+// ---- reading the file --------------------------------------------------------------------------
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::string ErrnoText(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+// The whole of a regular file of at most `maxBytes`. The type is checked on the opened file, so
+// a file swapped for a device after a check cannot be read; a pipe does not block the open.
+std::optional<std::string> ReadSmallRegularFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                                std::string& problem) {
+    const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.Get() < 0) {
+        problem = "cannot open (" + ErrnoText(errno) + ")";
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) {
+        problem = "cannot read (" + ErrnoText(errno) + ")";
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem = S_ISDIR(info.st_mode) ? "is a folder, not a tuning file" : "is not a regular file";
+        return std::nullopt;
+    }
+    if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        problem = "is larger than " + std::to_string(maxBytes) + " bytes";
+        return std::nullopt;
+    }
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t got = 0;
+    char extra = 0;  // a file that grew since fstat shows here
+    while (true) {
+        const bool inText = got < text.size();
+        const ssize_t n =
+            inText ? ::read(fd.Get(), text.data() + got, text.size() - got) : ::read(fd.Get(), &extra, 1);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            problem = "read failed (" + ErrnoText(errno) + ")";
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        if (!inText) {
+            problem = "changed while being read";
+            return std::nullopt;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    return text;
+}
+
+// ---- parsing ----------------------------------------------------------------------------------
+
+// Line and column (from 1) of byte `byte` (counted from 1, as the parser reports it).
+std::string Position(std::string_view text, std::size_t byte) {
+    const std::size_t stop = byte == 0 ? 0 : std::min(byte - 1, text.size());
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t i = 0; i < stop; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(stop - lineStart + 1);
+}
+
+// Follows the parser through the document: finds a key given twice in one object, which the
+// parsed document no longer shows, and knows where the parser is when it gives up.
+class PathTracker {
+public:
+    bool operator()(int, Json::parse_event_t event, Json& parsed) {
+        using Event = Json::parse_event_t;
+        switch (event) {
+            case Event::object_start: frames_.push_back({false, 0, {}, {}}); break;
+            case Event::array_start: frames_.push_back({true, 0, {}, {}}); break;
+            case Event::object_end:
+            case Event::array_end:
+                if (!frames_.empty()) frames_.pop_back();
+                ElementDone();
+                break;
+            case Event::key: Key(parsed.is_string() ? parsed.get<std::string>() : std::string()); break;
+            case Event::value: ElementDone(); break;
+        }
+        return true;
+    }
+    // The path of the first key given twice; empty when there is none.
+    const std::string& Duplicate() const { return duplicate_; }
+    // The path of the value being read ("body.mass_kg"); empty outside every object.
+    std::string Here() const { return PathTo(frames_.size()); }
+
+private:
+    struct Frame {
+        bool array;
+        std::size_t index;           // element being read, arrays
+        std::set<std::string> keys;  // keys seen, objects
+        std::string key;             // key being read, objects
+    };
+
+    // The path down to the value being read in frame `depth - 1`.
+    std::string PathTo(std::size_t depth) const {
+        std::string path;
+        for (std::size_t i = 0; i < depth && i < frames_.size(); ++i) {
+            if (frames_[i].array) {
+                path.append("[").append(std::to_string(frames_[i].index)).append("]");
+            } else {
+                path.append(path.empty() ? "" : ".").append(frames_[i].key);
+            }
+        }
+        return path;
+    }
+    void ElementDone() {
+        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
+    }
+    void Key(const std::string& key) {
+        if (frames_.empty() || frames_.back().array) return;
+        Frame& top = frames_.back();
+        top.key = key;
+        if (!top.keys.insert(key).second && duplicate_.empty()) duplicate_ = Here();
+    }
+
+    std::vector<Frame> frames_;
+    std::string duplicate_;
+};
+
+// The keys of every section in file order, from the field list.
+using SectionKeys = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+struct KeyCollector {
+    SectionKeys sections;
+    void Section(const char* name) { sections.push_back({name, {}}); }
+    template <class T>
+    void Field(const char* key, const T&) {
+        sections.back().second.push_back(key);
+    }
+};
+
+const SectionKeys& Sections() {
+    static const auto sections = [] {
+        KeyCollector keys;
+        const VehicleTuning any;
+        VisitTuningFields(any, keys);
+        return keys.sections;
+    }();
+    return sections;
+}
+
+std::string Index(const std::string& path, std::size_t i) { return path + "[" + std::to_string(i) + "]"; }
+
+// Fills a tuning from a parsed document; stops at the first problem ("path: what").
+class Reader {
+public:
+    explicit Reader(const Json& root) : root_(root) {}
+
+    void Section(const char* name) {
+        section_ = name;
+        current_ = nullptr;
+        if (Failed()) return;
+        const auto it = root_.find(name);
+        if (it == root_.end()) return Fail(section_, "missing");
+        if (!it->is_object()) return Fail(section_, "expected an object");
+        current_ = &*it;
+    }
+    void Field(const char* key, float& out) {
+        if (const Json* value = Find(key)) Number(*value, Path(key), out);
+    }
+    void Field(const char* key, engine::Vec3& out) {
+        const Json* value = Find(key);
+        if (!value) return;
+        const std::string path = Path(key);
+        if (!value->is_array() || value->size() != 3) return Fail(path, "expected an array of 3 numbers");
+        Number((*value)[0], Index(path, 0), out.x);
+        Number((*value)[1], Index(path, 1), out.y);
+        Number((*value)[2], Index(path, 2), out.z);
+    }
+    void Field(const char* key, std::vector<float>& out) {
+        const Json* value = Find(key);
+        if (!value) return;
+        const std::string path = Path(key);
+        if (!value->is_array()) return Fail(path, "expected an array of numbers");
+        out.assign(value->size(), 0.0f);
+        for (std::size_t i = 0; i < value->size(); ++i) Number((*value)[i], Index(path, i), out[i]);
+    }
+    void Field(const char* key, std::vector<TorquePoint>& out) {
+        const Json* value = Find(key);
+        if (!value) return;
+        const std::string path = Path(key);
+        if (!value->is_array()) return Fail(path, "expected an array of {\"rpm\", \"torque_nm\"} points");
+        out.assign(value->size(), TorquePoint{});
+        for (std::size_t i = 0; i < value->size(); ++i) {
+            const Json& point = (*value)[i];
+            const std::string at = Index(path, i);
+            if (!point.is_object()) return Fail(at, "expected an object {\"rpm\", \"torque_nm\"}");
+            for (const auto& [name, ignored] : point.items())
+                if (name != "rpm" && name != "torque_nm") return Fail(at + "." + name, "unknown field");
+            for (const char* name : {"rpm", "torque_nm"})
+                if (!point.contains(name)) return Fail(at + "." + name, "missing");
+            Number(point["rpm"], at + ".rpm", out[i].rpm);
+            Number(point["torque_nm"], at + ".torque_nm", out[i].torqueNm);
+        }
+    }
+    void Field(const char* key, DriveWheels& out) {
+        const Json* value = Find(key);
+        if (!value) return;
+        const std::string text = value->is_string() ? value->get<std::string>() : std::string();
+        if (text == "rear") {
+            out = DriveWheels::Rear;
+        } else if (text == "front") {
+            out = DriveWheels::Front;
+        } else if (text == "all") {
+            out = DriveWheels::All;
+        } else {
+            Fail(Path(key), "expected \"rear\", \"front\" or \"all\"");
+        }
+    }
+
+    bool Failed() const { return !problem_.empty(); }
+    const std::string& Problem() const { return problem_; }
+    void Fail(const std::string& path, const std::string& what) {
+        if (!Failed()) problem_ = path + ": " + what;
+    }
+
+private:
+    std::string Path(const char* key) const { return section_ + "." + key; }
+    const Json* Find(const char* key) {
+        if (Failed() || !current_) return nullptr;
+        const auto it = current_->find(key);
+        if (it == current_->end()) {
+            Fail(Path(key), "missing");
+            return nullptr;
+        }
+        return &*it;
+    }
+    void Number(const Json& value, const std::string& path, float& out) {
+        if (Failed()) return;
+        if (!value.is_number()) return Fail(path, "expected a number");
+        const double d = value.get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+            return Fail(path, "number out of range");
+        out = static_cast<float>(d);
+    }
+
+    const Json& root_;
+    const Json* current_ = nullptr;
+    std::string section_;
+    std::string problem_;
+};
+
+// Names the first section or key the field list does not know.
+std::string UnknownField(const Json& root) {
+    const auto& sections = Sections();
+    for (const auto& [name, value] : root.items()) {
+        const auto it = std::find_if(sections.begin(), sections.end(), [&name = name](const auto& s) { return s.first == name; });
+        if (it == sections.end()) return name;
+        if (!value.is_object()) continue;  // the reader reports the type
+        for (const auto& [key, ignored] : value.items())
+            if (std::find(it->second.begin(), it->second.end(), key) == it->second.end()) return name + "." + key;
+    }
+    return {};
+}
+
+// ---- writing ----------------------------------------------------------------------------------
+
+// The shortest decimal that reads back (as the reader does: a double made a float) to `v`.
+std::string FloatText(float v) {
+    char buffer[64];
+    auto readsBack = [&buffer, v](const char* end) {
+        double back = 0.0;
+        std::from_chars(buffer, end, back);
+        return static_cast<float>(back) == v;
+    };
+    auto done = std::to_chars(buffer, buffer + sizeof buffer, v);  // shortest for a float
+    for (int digits = 9; !readsBack(done.ptr) && digits <= 17; ++digits)
+        done = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, digits);
+    return std::string(buffer, done.ptr);
+}
+
+struct Writer {
+    std::string out = "{\n";
+    bool firstSection = true, firstField = true;
+
+    void Section(const char* name) {
+        if (!firstSection) out += "\n  },\n";
+        out += "  \"" + std::string(name) + "\": {\n";
+        firstSection = false;
+        firstField = true;
+    }
+    void Key(const char* key) {
+        if (!firstField) out += ",\n";
+        out += "    \"" + std::string(key) + "\": ";
+        firstField = false;
+    }
+    void Field(const char* key, float v) {
+        Key(key);
+        out += FloatText(v);
+    }
+    void Field(const char* key, const engine::Vec3& v) {
+        Key(key);
+        out += "[" + FloatText(v.x) + ", " + FloatText(v.y) + ", " + FloatText(v.z) + "]";
+    }
+    void Field(const char* key, const std::vector<float>& list) {
+        Key(key);
+        out += "[";
+        for (std::size_t i = 0; i < list.size(); ++i) out += (i ? ", " : "") + FloatText(list[i]);
+        out += "]";
+    }
+    void Field(const char* key, const std::vector<TorquePoint>& curve) {
+        Key(key);
+        out += "[";
+        for (std::size_t i = 0; i < curve.size(); ++i)
+            out += std::string(i ? "," : "") + "\n      {\"rpm\": " + FloatText(curve[i].rpm) +
+                   ", \"torque_nm\": " + FloatText(curve[i].torqueNm) + "}";
+        out += curve.empty() ? "]" : "\n    ]";
+    }
+    void Field(const char* key, DriveWheels drive) {
+        Key(key);
+        out += drive == DriveWheels::Front ? "\"front\"" : (drive == DriveWheels::All ? "\"all\"" : "\"rear\"");
+    }
+};
+
+}  // namespace
+
+std::optional<VehicleTuning> LoadTuningFile(const std::filesystem::path& file, std::string& error) {
+    std::string problem;
+    const std::optional<std::string> text = ReadSmallRegularFile(file, kMaxTuningFileBytes, problem);
+    if (!text) {
+        error = file.string() + ": " + problem;
+        return std::nullopt;
+    }
+    return TuningFromJson(*text, file.string(), error);
+}
+
+std::optional<VehicleTuning> TuningFromJson(std::string_view text, std::string_view source, std::string& error) {
+    const std::string prefix = std::string(source) + ": ";
+    PathTracker paths;
+    Json root;
+    try {
+        root = Json::parse(text.begin(), text.end(), std::ref(paths));
+    } catch (const Json::parse_error& e) {
+        error = prefix + "not valid JSON at " + Position(text, e.byte);
+        return std::nullopt;
+    } catch (const Json::out_of_range&) {  // a number beyond a double
+        error = prefix + (paths.Here().empty() ? "" : paths.Here() + ": ") + "number out of range";
+        return std::nullopt;
+    }
+    if (!root.is_object()) {
+        error = prefix + "expected a JSON object of sections";
+        return std::nullopt;
+    }
+    if (!paths.Duplicate().empty()) {
+        error = prefix + paths.Duplicate() + ": given twice";
+        return std::nullopt;
+    }
+    if (const std::string unknown = UnknownField(root); !unknown.empty()) {
+        error = prefix + unknown + ": unknown field";
+        return std::nullopt;
+    }
+    VehicleTuning tuning;
+    Reader reader(root);
+    VisitTuningFields(tuning, reader);
+    if (reader.Failed()) {
+        error = prefix + reader.Problem();
+        return std::nullopt;
+    }
+    if (const auto problems = tuning.Validate(); !problems.empty()) {
+        error = prefix + problems.front();
+        return std::nullopt;
+    }
+    return tuning;
+}
+
+std::string TuningToJson(const VehicleTuning& tuning) {
+    Writer writer;
+    VisitTuningFields(tuning, writer);
+    return writer.out + "\n  }\n}\n";
+}
+
+std::vector<std::string> TuningFieldPaths() {
+    std::vector<std::string> paths;
+    for (const auto& [section, keys] : Sections())
+        for (const std::string& key : keys) paths.push_back(section + "." + key);
+    return paths;
+}
+
+}  // namespace vehicle
