@@ -22,6 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// An assets folder of a test's own needs the game's bus files beside the settings it tries.
+void CopyBusesInto(const fs::path& assets) {
+    fs::create_directories(assets);
+    fs::copy(BUSLINE_SOURCE_DIR "/assets/vehicles", assets / "vehicles", fs::copy_options::recursive);
+}
+
 size_t CountOf(const std::string& text, const std::string& part) {
     size_t n = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -101,6 +107,7 @@ TEST_F(GameStartTest, UnusableSettingsFilesLeaveTheDefaultsAndOneLogLine) {
         SCOPED_TRACE(c.name);
         const fs::path assets = dir.Path() / "assets";
         fs::remove_all(assets);
+        CopyBusesInto(assets);
         fs::create_directories(assets / "config");
         ASSERT_TRUE(c.make(assets / "config" / "settings.json"));
         auto r = Run({"--headless", "--assets", assets.string(), "--seconds", "0.1"});
@@ -113,6 +120,7 @@ TEST_F(GameStartTest, UnusableSettingsFilesLeaveTheDefaultsAndOneLogLine) {
 
 TEST_F(GameStartTest, SettingsTheGameCannotUseAreLoggedAndLeftOut) {
     const fs::path assets = dir.Path() / "assets";
+    CopyBusesInto(assets);
     fs::create_directories(assets / "config");
     std::ofstream(assets / "config" / "settings.json")
         << R"({"PrivacyLink": 5, "Volume": 3, "AdNetwork": "fill=9", "MoreGamesLink": "https://a.example/games"})";
