@@ -69,8 +69,8 @@ std::string StopSignalName(int signal) {
 
 // The player's render quality in the store, if one was ever saved.
 std::optional<int> SavedQuality(const engine::KeyValueStore& store) {
-    if (!store.HasKey(GameUtils::TAG_GRAPHICS)) return std::nullopt;
-    return store.GetInt(GameUtils::TAG_GRAPHICS, engine::kDefaultQuality);
+    if (!store.HasKey(game::GameUtils::TAG_GRAPHICS)) return std::nullopt;
+    return store.GetInt(game::GameUtils::TAG_GRAPHICS, engine::kDefaultQuality);
 }
 
 // Sets --quality, else the saved "Graphics" setting (out of range: clamped, said so), else medium, and
@@ -297,7 +297,7 @@ int RunGame(const Options& options) {
         }
     }
     // The game's clips are synthesised on a worker from here on; the first frame does not wait.
-    const std::shared_ptr<GameClipLibrary> clipSynthesis = GameClipLibrary::Shared();
+    const std::shared_ptr<game::GameClipLibrary> clipSynthesis = game::GameClipLibrary::Shared();
 
     HeadlessLinkOpener headlessOpener;
     engine::SystemLinkOpener systemOpener;

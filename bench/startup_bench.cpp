@@ -34,7 +34,7 @@ using Clock = std::chrono::steady_clock;
 
 // What RunGame does for --headless, up to the end of the first frame; seconds since `launch`.
 double HeadlessFirstFrame(Clock::time_point launch, const std::filesystem::path& dataDir) {
-    const auto clips = GameClipLibrary::Shared();  // as the game: synthesis starts at launch
+    const auto clips = game::GameClipLibrary::Shared();  // as the game: synthesis starts at launch
     app::Options options;
     options.headless = true;
     std::string error;

@@ -39,8 +39,8 @@ engine::GameObject& BuildAdMayAppearPanel(engine::World& world, engine::GameObje
     return panel;
 }
 
-Banner_Admob Placement(const char* unit, BannerSizes size, BannerPositions position) {
-    Banner_Admob banner;
+game::Banner_Admob Placement(const char* unit, game::BannerSizes size, game::BannerPositions position) {
+    game::Banner_Admob banner;
     banner.BannerAdId_Admob = unit;
     banner.BannerSize = size;
     banner.Banner_Position = position;
@@ -49,16 +49,16 @@ Banner_Admob Placement(const char* unit, BannerSizes size, BannerPositions posit
 
 }  // namespace
 
-AdsManager& BuildAdsService(engine::World& world) {
+game::AdsManager& BuildAdsService(engine::World& world) {
     auto& object = world.CreateObject("AdsManager");
-    auto& ads = object.AddComponent<AdsManager>();
-    ads.Macr = MaximumAdContentRatting::MA;
+    auto& ads = object.AddComponent<game::AdsManager>();
+    ads.Macr = game::MaximumAdContentRatting::MA;
     ads.InterstitialAdId_Admob = "busline/interstitial";
     ads.RewardedAdId_Admob = "busline/rewarded";
     ads.RewardedInterstitialAdId_Admob = "busline/rewarded-interstitial";
     ads.bannerAd_Admob = {
-        Placement("busline/banner", BannerSizes::Standard_320x50, BannerPositions::TopCentre),
-        Placement("busline/big-banner", BannerSizes::MediumRectangle_300x250, BannerPositions::BottomLeft),
+        Placement("busline/banner", game::BannerSizes::Standard_320x50, game::BannerPositions::TopCentre),
+        Placement("busline/big-banner", game::BannerSizes::MediumRectangle_300x250, game::BannerPositions::BottomLeft),
     };
     ads.AdMayAppearPanel = engine::RefTo(&BuildAdMayAppearPanel(world, object));
     return ads;

@@ -4,10 +4,12 @@
 namespace engine {
 class World;
 }
+namespace game {
 class AdsManager;
+}
 
 namespace scenes {
 
-AdsManager& BuildAdsService(engine::World& world);
+game::AdsManager& BuildAdsService(engine::World& world);
 
 }  // namespace scenes

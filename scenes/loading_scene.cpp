@@ -16,10 +16,10 @@ namespace {
 // The sound service with its music loop, reverse beep and effect clips, all synthesized on the
 // clip library's worker: each is taken when it is ready or first played.
 void BuildSoundManager(engine::World& world) {
-    const std::shared_ptr<GameClipLibrary> clips = GameClipLibrary::Shared();
+    const std::shared_ptr<game::GameClipLibrary> clips = game::GameClipLibrary::Shared();
     auto& object = world.CreateObject("SoundManager");
     object.AddComponent<engine::AudioSource>();  // plays the effects as one-shots
-    auto& sound = object.AddComponent<SoundManager>();
+    auto& sound = object.AddComponent<game::SoundManager>();
     auto& music = world.CreateObject("BackgroundLoop", &object).AddComponent<engine::AudioSource>();
     music.SetLoop(true);
     music.SetPlayOnAwake(true);
@@ -27,21 +27,21 @@ void BuildSoundManager(engine::World& world) {
     beep.SetLoop(true);
     sound.backgroundLoop = engine::RefTo(&music);
     sound.BeepSound = engine::RefTo(&beep);
-    sound.backgroundClip = {clips, GameClipId::MenuMusic};
-    sound.beepClip = {clips, GameClipId::ReverseBeep};
-    sound.buttonClick = {clips, GameClipId::ButtonClick};
-    sound.DoorClip = {clips, GameClipId::Door};
-    sound.CPPickClip = {clips, GameClipId::CheckpointChime};
-    sound.CoinsPickClip = {clips, GameClipId::Coins};
-    sound.success = {clips, GameClipId::SuccessJingle};
-    sound.failure = {clips, GameClipId::FailureJingle};
+    sound.backgroundClip = {clips, game::GameClipId::MenuMusic};
+    sound.beepClip = {clips, game::GameClipId::ReverseBeep};
+    sound.buttonClick = {clips, game::GameClipId::ButtonClick};
+    sound.DoorClip = {clips, game::GameClipId::Door};
+    sound.CPPickClip = {clips, game::GameClipId::CheckpointChime};
+    sound.CoinsPickClip = {clips, game::GameClipId::Coins};
+    sound.success = {clips, game::GameClipId::SuccessJingle};
+    sound.failure = {clips, game::GameClipId::FailureJingle};
 }
 
 }  // namespace
 
 void BuildLoadingScene(engine::World& world) {
     auto& managerObject = world.CreateObject("GameManager");
-    auto& manager = managerObject.AddComponent<GameManager>();
+    auto& manager = managerObject.AddComponent<game::GameManager>();
     if (auto* platform = world.Service<engine::Platform>()) {
         manager.PrivacyLink = platform->Setting("PrivacyLink", "");
         manager.MoreGamesLink = platform->Setting("MoreGamesLink", "");

@@ -66,13 +66,13 @@ void BuildShowcaseUi(engine::World& world) {
     panel.Object().SetActive(false);
     Label(world, "InfoText", panel.Object(), "City line 1\nEight stops before the time runs out.", 42,
           engine::TextAnchor::MiddleCenter);
-    auto& slide = panel.Object().AddComponent<UI_SlideIn>();
-    slide.slideType = SlideType::FromRight;
+    auto& slide = panel.Object().AddComponent<game::UI_SlideIn>();
+    slide.slideType = game::SlideType::FromRight;
     slide.smooth = 0.25f;
 
     RectTransform& play = Box(world, "PlayButton", root, {0.5f, 0}, {0, 150}, {420, 130}, {0.13f, 0.62f, 0.28f, 1});
     Label(world, "PlayLabel", play.Object(), "PLAY", 64, engine::TextAnchor::MiddleCenter).bold = true;
-    play.Object().AddComponent<UIActionManager>().actionType = ActionType::SHAKESCALE;
+    play.Object().AddComponent<game::UIActionManager>().actionType = game::ActionType::SHAKESCALE;
     auto& button = play.Object().AddComponent<engine::Button>();
     button.SetTargetGraphic(play.Object().GetComponent<engine::Image>());
     engine::GameObject* panelObject = &panel.Object();

@@ -12,18 +12,18 @@ void TemporaryAdsExercise::OnStarted() { StartRoutine(Run()); }
 
 engine::Routine TemporaryAdsExercise::Run() {
     co_await engine::WaitSeconds(3.0f);
-    if (AdsManager* ads = AdsManager::Instance()) {
+    if (game::AdsManager* ads = game::AdsManager::Instance()) {
         ads->ShowBanner_Admob(0);
         ads->ShowBigBanner();
     }
     for (int placement = 1;; ++placement) {
         co_await engine::WaitSeconds(pauseSeconds);
-        AdsManager* ads = AdsManager::Instance();
+        game::AdsManager* ads = game::AdsManager::Instance();
         if (!ads) co_return;
         const uint64_t askedAt = GetWorld().GetTime().frame;  // frames also pass under a full-screen ad
         ads->ShowInterstitial();
         co_await engine::WaitUntil([] {
-            AdsManager* service = AdsManager::Instance();
+            game::AdsManager* service = game::AdsManager::Instance();
             return !service || service->MoveOnAfterAd();
         });
         char line[96];
@@ -31,8 +31,8 @@ engine::Routine TemporaryAdsExercise::Run() {
                       static_cast<unsigned long long>(GetWorld().GetTime().frame - askedAt));
         engine::Log(line);
         co_await engine::WaitSeconds(pauseSeconds);
-        if ((ads = AdsManager::Instance())) {
-            ads->RewardedAdFor = AdPurpose::None;
+        if ((ads = game::AdsManager::Instance())) {
+            ads->RewardedAdFor = game::AdPurpose::None;
             ads->ShowRewardedVideoAd();
         }
     }

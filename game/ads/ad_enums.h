@@ -3,6 +3,8 @@
 // placement's position and size. Stored as plain integers in scene data.
 #include <cstdint>
 
+namespace game {
+
 enum class MaximumAdContentRatting : int32_t { G = 0, PG = 1, T = 2, MA = 3, Unspecified = 4 };
 
 enum class BannerPositions : int32_t {
@@ -21,3 +23,5 @@ enum class BannerSizes : int32_t {
     MediumRectangle_300x250 = 2,
     Adaptive_AutoWidthHeight = 3,
 };
+
+}  // namespace game

@@ -3,4 +3,8 @@
 // for non-personalised ads ("npa") under restricted data processing ("rdp").
 #include "packages/mobileads/ad_types.h"
 
+namespace game {
+
 mobileads::AdRequest CreateConsentAwareRequest(bool consentGiven);
+
+}  // namespace game

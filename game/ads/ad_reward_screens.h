@@ -5,6 +5,8 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
+namespace game {
+
 class MenuRewardScreen {
 public:
     virtual ~MenuRewardScreen() = default;
@@ -38,3 +40,5 @@ private:
     static inline engine::Ref<engine::Component> component_;
     static inline Screen* screen_ = nullptr;
 };
+
+}  // namespace game

@@ -13,6 +13,8 @@
 #include "game/state/game_utils.h"
 #include "packages/mobileads/mobile_ads.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kLoadInterstitial = "LoadInterstitialAd_Admob";
@@ -316,3 +318,5 @@ void AdsManager::HideBanner_Admob(int32_t index) {
 void AdsManager::DestroyBanner_Admob(int32_t index) {
     if (Banner_Admob* banner = BannerAt(index)) banner->DestroyBanner();
 }
+
+}  // namespace game

@@ -28,6 +28,8 @@ class RewardedAd;
 class RewardedInterstitialAd;
 }  // namespace mobileads
 
+namespace game {
+
 // The purpose tags a rewarded placement puts into RewardedAdFor.
 namespace AdPurpose {
 inline constexpr const char* FreeCoinsRV = "FreeCoinsRV";
@@ -118,3 +120,5 @@ private:
     // The ad on screen until its closed or failed event: it is never destroyed under the player.
     std::shared_ptr<mobileads::FullScreenAd> adOnScreen_;
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "game/ads/ad_request.h"
 #include "packages/mobileads/mobile_ads.h"
 
+namespace game {
+
 mobileads::AdSize Banner_Admob::GetBannerAdSize() const {
     switch (BannerSize) {
         case BannerSizes::Standard_320x50: return mobileads::AdSize::Banner();
@@ -56,3 +58,5 @@ void Banner_Admob::DestroyBanner() {
     if (BannerAdView) BannerAdView->Destroy();
     BannerAdView.reset();
 }
+
+}  // namespace game

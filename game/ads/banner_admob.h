@@ -12,6 +12,8 @@ class BannerView;
 class MobileAds;
 }  // namespace mobileads
 
+namespace game {
+
 struct Banner_Admob {
     bool IsPrivacyPolicyAcceptedBanner = true;  // the service sets it when the SDK is ready
     std::string BannerAdId_Admob;
@@ -32,3 +34,5 @@ struct Banner_Admob {
     void HideBanner();
     void DestroyBanner();
 };
+
+}  // namespace game

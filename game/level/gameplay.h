@@ -5,6 +5,8 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 
+namespace game {
+
 class Gameplay : public engine::Component {
 public:
     // The Gameplay of the bus being driven; nullptr when its scene is gone.
@@ -16,3 +18,5 @@ protected:
 private:
     static engine::Ref<Gameplay> instance_;
 };
+
+}  // namespace game

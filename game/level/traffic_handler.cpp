@@ -5,6 +5,8 @@
 #include "engine/physics/rigid_body.h"
 #include "game/level/gameplay.h"
 
+namespace game {
+
 namespace {
 
 constexpr const char* kCarTag = "Car";
@@ -41,3 +43,5 @@ void TrafficHandler::OnTriggerExit(engine::Collider& other) {
     if (!other.Object().CompareTag(kCarTag)) return;
     if (auto* body = CarBody(other.Object())) body->SetConstraints(engine::RigidbodyConstraints::FreezeAll);
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "engine/core/ref.h"
 #include "engine/physics/trigger_listener.h"
 
+namespace game {
+
 class TrafficHandler : public engine::Component, public engine::TriggerListener {
 public:
     engine::Ref<engine::GameObject> Player;  // the bus to follow; set when the handler starts
@@ -17,3 +19,5 @@ protected:
     void OnStarted() override;
     void OnUpdate() override;
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/game_object.h"
 #include "packages/vehicle/car_controller.h"
 
+namespace game {
+
 void VehicleExhaust::OnCreated() { carController = engine::RefTo(Object().GetComponent<vehicle::CarController>()); }
 
 void VehicleExhaust::OnAfterUpdate() {
@@ -24,3 +26,5 @@ void VehicleExhaust::Smoke() {
     for (auto& ref : SmokeParticle)
         if (auto* emitter = ref.Get()) emitter->SetMaxParticles(budget);
 }
+
+}  // namespace game

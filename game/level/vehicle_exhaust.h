@@ -11,6 +11,8 @@ namespace vehicle {
 class CarController;
 }
 
+namespace game {
+
 class VehicleExhaust : public engine::Component {
 public:
     std::vector<engine::Ref<engine::ParticleSystem>> SmokeParticle;  // set in the scene
@@ -27,3 +29,5 @@ private:
     void Smoke();
     engine::Ref<vehicle::CarController> carController;
 };
+
+}  // namespace game

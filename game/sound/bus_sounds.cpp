@@ -2,6 +2,8 @@
 
 #include "game/sound/synth_voices.h"
 
+namespace game {
+
 namespace {
 
 // Peak levels, linear.
@@ -57,3 +59,5 @@ engine::ClipPtr MakeShortToot() {
     AddHornNote(buffer, 587.3, 0.25, 0.7f);  // D5
     return std::move(buffer).ToClip(kHornPeak);
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 // The clips the buses make, synthesised.
 #include "engine/audio/audio_clip.h"
 
+namespace game {
+
 // The doors: a pneumatic hiss closing on a thunk, about 0.9 s.
 engine::ClipPtr MakeDoor();
 // One reversing beep and its pause, exactly 1 s, meant to loop.
@@ -12,3 +14,5 @@ engine::ClipPtr MakeTwoToneHorn();
 engine::ClipPtr MakeDeepHorn();
 // A short high toot, about 0.25 s.
 engine::ClipPtr MakeShortToot();
+
+}  // namespace game

@@ -1,5 +1,7 @@
 #include "game/sound/clip_slot.h"
 
+namespace game {
+
 engine::ClipPtr ClipSlot::Get() const {
     if (!clip_ && library_) clip_ = library_->Get(id_);
     return clip_;
@@ -9,3 +11,5 @@ engine::ClipPtr ClipSlot::IfReady() const {
     if (!clip_ && library_) clip_ = library_->IfReady(id_);
     return clip_;
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "engine/audio/audio_clip.h"
 #include "game/sound/game_clip_library.h"
 
+namespace game {
+
 class ClipSlot {
 public:
     ClipSlot() = default;
@@ -27,3 +29,5 @@ private:
     std::shared_ptr<GameClipLibrary> library_;
     GameClipId id_ = GameClipId::ButtonClick;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "game/sound/synth_voices.h"
 
+namespace game {
+
 void AddKick(SynthBuffer& buffer, double seconds, float level) {
     AddTone(buffer, {.start = seconds, .length = 0.35, .hz = 110.0, .endHz = 45.0, .glide = 0.12, .level = level,
                      .envelope = {.attack = 0.002, .decay = 0.11, .release = 0.06}});
@@ -18,3 +20,5 @@ void AddHat(SynthBuffer& buffer, double seconds, float level, uint32_t seed) {
     AddNoise(buffer, {.start = seconds, .length = 0.05, .level = level, .highpassHz = 7000.0,
                       .envelope = {.attack = 0.001, .decay = 0.012, .release = 0.015}, .seed = seed});
 }
+
+}  // namespace game

@@ -5,9 +5,13 @@
 
 #include "game/sound/synth_buffer.h"
 
+namespace game {
+
 // A bass drum at `seconds`: a sine falling from 110 to 45 Hz. Level linear.
 void AddKick(SynthBuffer& buffer, double seconds, float level);
 // A snare at `seconds`: a short tone under a band of noise picked by `seed`. Level linear.
 void AddSnare(SynthBuffer& buffer, double seconds, float level, uint32_t seed);
 // A closed hi-hat at `seconds`: a very short burst of high noise picked by `seed`. Level linear.
 void AddHat(SynthBuffer& buffer, double seconds, float level, uint32_t seed);
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include "game/sound/interface_sounds.h"
 #include "game/sound/music_loops.h"
 
+namespace game {
+
 namespace {
 
 struct Recipe {
@@ -146,3 +148,5 @@ GameClips GameClipLibrary::All() {
     clips.drivingMusic = Get(GameClipId::DrivingMusic);
     return clips;
 }
+
+}  // namespace game

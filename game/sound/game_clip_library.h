@@ -21,6 +21,8 @@
 #include "engine/audio/audio_clip.h"
 #include "game/sound/game_clips.h"
 
+namespace game {
+
 // Every clip of GameClips, by name.
 enum class GameClipId : uint8_t {
     ButtonClick,
@@ -86,3 +88,5 @@ private:
     bool stopping_ = false;
     std::thread worker_;  // started in the constructor's body, once every member exists; none OnDemand
 };
+
+}  // namespace game

@@ -4,6 +4,8 @@
 #include "game/sound/interface_sounds.h"
 #include "game/sound/music_loops.h"
 
+namespace game {
+
 GameClips GameClips::Build() {
     GameClips clips;
     clips.buttonClick = MakeButtonClick();
@@ -42,3 +44,5 @@ std::vector<GameClips::Named> GameClips::All() const {
         {"drivingMusic", drivingMusic, true},
     };
 }
+
+}  // namespace game

@@ -8,6 +8,8 @@
 #include "engine/audio/audio_clip.h"
 #include "game/sound/synth_buffer.h"
 
+namespace game {
+
 struct GameClips {
     engine::ClipPtr buttonClick;       // a menu button, ~0.05 s
     engine::ClipPtr door;              // bus doors: hiss and thunk, ~0.9 s
@@ -37,3 +39,5 @@ struct GameClips {
     // Every clip, in the order of the fields above.
     std::vector<Named> All() const;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include "game/sound/synth_voices.h"
 
+namespace game {
+
 namespace {
 
 // Peak levels, linear: the interface stays under the bus and the music.
@@ -78,3 +80,5 @@ engine::ClipPtr MakeFailureJingle() {
                      .envelope = {.attack = 0.02, .decay = 0.8, .release = 0.3}});
     return std::move(buffer).ToClip(kJinglePeak);
 }
+
+}  // namespace game

@@ -2,6 +2,8 @@
 // The clips of menus and rewards, synthesised.
 #include "engine/audio/audio_clip.h"
 
+namespace game {
+
 // A short tick for buttons, about 50 ms.
 engine::ClipPtr MakeButtonClick();
 // Two rising bell strikes for a checkpoint passed, about 1 s.
@@ -12,3 +14,5 @@ engine::ClipPtr MakeCoins();
 engine::ClipPtr MakeSuccessJingle();
 // A slow falling line ending on a wobbling low note, for a level failed, about 2 s.
 engine::ClipPtr MakeFailureJingle();
+
+}  // namespace game

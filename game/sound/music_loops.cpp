@@ -6,6 +6,8 @@
 #include "game/sound/drum_kit.h"
 #include "game/sound/synth_voices.h"
 
+namespace game {
+
 namespace {
 
 constexpr int kBars = 4;
@@ -108,3 +110,5 @@ engine::ClipPtr MakeDrivingMusic() {
     }
     return std::move(buffer).ToClip(kMusicPeak);
 }
+
+}  // namespace game

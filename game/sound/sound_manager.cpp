@@ -10,6 +10,8 @@
 #include "engine/store/key_value_store.h"
 #include "game/state/game_utils.h"
 
+namespace game {
+
 SoundManager::SoundManager() {
     Expose("PlayButtonClickSound", &SoundManager::PlayButtonClickSound);
     Expose("PlaySuccess", &SoundManager::PlaySuccess);
@@ -104,3 +106,5 @@ void SoundManager::PlayReverseBeep() {
 void SoundManager::StopReverseBeep() {
     if (auto* beep = BeepSound.Get()) beep->Stop();
 }
+
+}  // namespace game

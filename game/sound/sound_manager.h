@@ -14,6 +14,8 @@ class AudioSource;
 class KeyValueStore;
 }  // namespace engine
 
+namespace game {
+
 class SoundManager : public engine::Component {
 public:
     SoundManager();
@@ -67,3 +69,5 @@ private:
 
     bool musicHandedOver_ = false;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace game {
+
 SynthBuffer::SynthBuffer(double seconds, bool loops) : samples_(IndexAt(seconds)), loops_(loops) {
     if (loops_ && samples_.empty()) samples_.resize(1);
 }
@@ -28,3 +30,5 @@ engine::ClipPtr SynthBuffer::ToClip(float peak) && {
     }
     return engine::AudioClip::Make(std::move(samples_), 1, kSynthRateHz);
 }
+
+}  // namespace game

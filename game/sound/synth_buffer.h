@@ -7,6 +7,8 @@
 
 #include "engine/audio/audio_clip.h"
 
+namespace game {
+
 // Every game clip is made at the mixer's usual rate, so none needs resampling, Hz.
 inline constexpr int kSynthRateHz = 48000;
 
@@ -33,3 +35,5 @@ private:
     std::vector<float> samples_;
     bool loops_;
 };
+
+}  // namespace game

@@ -6,6 +6,8 @@
 #include <numbers>
 #include <span>
 
+namespace game {
+
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -174,3 +176,5 @@ void AddNoise(SynthBuffer& buffer, const NoiseBurst& burst) {
 }
 
 double NoteHz(int midiNote) { return 440.0 * std::pow(2.0, (midiNote - 69) / 12.0); }
+
+}  // namespace game

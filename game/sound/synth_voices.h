@@ -6,6 +6,8 @@
 
 #include "game/sound/synth_buffer.h"
 
+namespace game {
+
 // Loudness over one note: a smooth rise over `attack`, an exponential fall with time constant
 // `decay` (0: held), and a smooth fall to silence over the note's last `release`. Seconds.
 struct Envelope {
@@ -60,3 +62,5 @@ void AddNoise(SynthBuffer& buffer, const NoiseBurst& burst);
 
 // Equal-tempered pitch of a MIDI note number (69 = A4 = 440 Hz), Hz.
 double NoteHz(int midiNote);
+
+}  // namespace game

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+namespace game {
+
 struct LevelItem {
     int32_t Id = 0;  // 1-based number within its mode
     std::string Name;
@@ -35,3 +37,5 @@ struct VehicleItem {
         : Id(id), Name(std::move(name)), IsLocked(isLocked), Price(price), Power(power),
           Suspension(suspension), Torque(torque), Brakes(brakes) {}
 };
+
+}  // namespace game

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+namespace game {
+
 namespace {
 constexpr int kLevelsPerMode = 15;
 
@@ -37,3 +39,5 @@ std::vector<LevelItem> DataProvider::GetGreenLevelsDataList() { return BuildLeve
 std::vector<LevelItem> DataProvider::GetSnowLevelsDataList() { return BuildLevels("OffLevel", kSnowAndCityTimes); }
 
 std::vector<LevelItem> DataProvider::GetCityLevelsDataList() { return BuildLevels("CityLevel", kSnowAndCityTimes); }
+
+}  // namespace game

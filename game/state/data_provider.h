@@ -4,6 +4,8 @@
 
 #include "game/state/catalogue_items.h"
 
+namespace game {
+
 class DataProvider {
 public:
     static std::vector<VehicleItem> GetVehiclesDataList();   // 4 buses, in Id order
@@ -11,3 +13,5 @@ public:
     static std::vector<LevelItem> GetSnowLevelsDataList();   // "OffLevel1".."OffLevel15"
     static std::vector<LevelItem> GetCityLevelsDataList();   // "CityLevel1".."CityLevel15"
 };
+
+}  // namespace game

@@ -11,6 +11,8 @@
 #include "game/state/data_provider.h"
 #include "game/state/game_utils.h"
 
+namespace game {
+
 GameManager* GameManager::Instance() { return engine::SurvivingSingleton<GameManager>::Instance(); }
 
 // A later scene's copy destroys itself: the first game manager stays.
@@ -176,3 +178,5 @@ void GameManager::WriteInt(const std::string& key, int32_t value, bool save) {
     store->SetInt(key, value);
     if (save) store->Save();
 }
+
+}  // namespace game

@@ -17,6 +17,8 @@ class KeyValueStore;
 class Platform;
 }  // namespace engine
 
+namespace game {
+
 class GameManager : public engine::Component {
 public:
     // Set in the scene.
@@ -122,3 +124,5 @@ private:
     void OpenLink(const std::string& url) const;
     engine::Platform* GetPlatform() const;
 };
+
+}  // namespace game

@@ -2,6 +2,8 @@
 // Key texts shared by every part of the game that reads or writes the player's store.
 #include <cstdint>
 
+namespace game {
+
 namespace GameUtils {
 
 inline constexpr const char* CONTROL_TYPE = "ControlType";
@@ -36,3 +38,5 @@ inline constexpr int32_t DEFAULT_GAME_SOUND = 1;
 inline constexpr int32_t DEFAULT_LOCK = 1;  // a level or bus key that is absent reads locked
 
 }  // namespace GameUtils
+
+}  // namespace game

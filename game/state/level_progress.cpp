@@ -7,6 +7,8 @@
 #include "game/state/game_manager.h"
 #include "game/state/game_utils.h"
 
+namespace game {
+
 void RecordLevelCompleted(GameManager& game, std::vector<LevelItem>& levels, int32_t completedId) {
     if (completedId < 1 || static_cast<size_t>(completedId) > levels.size()) {
         engine::Log("level progress: level " + std::to_string(completedId) + " is not in a list of " +
@@ -35,3 +37,5 @@ void RecordLevelCompleted(GameManager& game, std::vector<LevelItem>& levels, int
     current.IsCompleted = true;
     store->Save();
 }
+
+}  // namespace game

@@ -6,6 +6,8 @@
 
 #include "game/state/catalogue_items.h"
 
+namespace game {
+
 class GameManager;
 
 // `completedId` is the 1-based Id of the level just completed in `levels` (one mode's list of
@@ -13,3 +15,5 @@ class GameManager;
 // store is saved. The last level of a mode, having no next level, records its own completion.
 // An Id outside the list logs one line and changes nothing.
 void RecordLevelCompleted(GameManager& game, std::vector<LevelItem>& levels, int32_t completedId);
+
+}  // namespace game

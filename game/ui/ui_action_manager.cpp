@@ -4,6 +4,8 @@
 #include "engine/ui/rect_transform.h"
 #include "packages/tween/tween_ops.h"
 
+namespace game {
+
 namespace {
 
 // The widget's place in its layout, as the tweens move it: its anchored position.
@@ -120,3 +122,5 @@ void UIActionManager::DoScale() {
 void UIActionManager::ResetScale() {
     if (engine::GameObject* parent = Object().Parent()) parent->SetLocalScale({1, 1, 1});
 }
+
+}  // namespace game

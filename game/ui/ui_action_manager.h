@@ -8,6 +8,8 @@
 #include "engine/core/ref.h"
 #include "engine/ui/image.h"
 
+namespace game {
+
 enum class ActionType : int32_t {
     DONOTHING = 0,
     SHAKESCALE = 1,
@@ -52,3 +54,5 @@ protected:
 private:
     void KillTweens();
 };
+
+}  // namespace game

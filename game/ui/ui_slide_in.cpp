@@ -6,6 +6,8 @@
 #include "engine/core/world.h"
 #include "engine/render/screen.h"
 
+namespace game {
+
 UI_SlideIn::UI_SlideIn() {
     Expose("OpenWindow", &UI_SlideIn::OpenWindow);
     Expose("CloseWindow", &UI_SlideIn::CloseWindow);
@@ -55,3 +57,5 @@ void UI_SlideIn::OnUpdate() {
     }
     if (auto* rect = rectObject.Get()) rect->anchoredPosition = startingPosition;
 }
+
+}  // namespace game

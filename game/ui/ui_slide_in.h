@@ -8,6 +8,8 @@
 #include "engine/core/ref.h"
 #include "engine/ui/rect_transform.h"
 
+namespace game {
+
 enum class SlideType : int32_t { FromBottom = 0, FromTop = 1, FromLeft = 2, FromRight = 3 };
 
 class UI_SlideIn : public engine::Component {
@@ -33,3 +35,5 @@ private:
     engine::UiVec2 ScreenSize() const;
     engine::UiVec2 home_{};
 };
+
+}  // namespace game

@@ -28,7 +28,7 @@ protected:
     engine::FontCache fonts;
     engine::InputState input;
     engine::World world;
-    AdsManager* ads = nullptr;
+    game::AdsManager* ads = nullptr;
     int levelButtonClicks = 0;
 
     AdMayAppearPanelTest() {
@@ -86,7 +86,7 @@ TEST_F(AdMayAppearPanelTest, NothingUnderItCanBePressedWhileItShows) {
 TEST_F(AdMayAppearPanelTest, TheServiceKeepsItsPanelAcrossSceneLoads) {
     world.LoadScene("Next");
     Frame();
-    ASSERT_EQ(AdsManager::Instance(), ads);
+    ASSERT_EQ(game::AdsManager::Instance(), ads);
     ads->ShowInterstitial();
     ASSERT_NE(ads->AdMayAppearPanel.Get(), nullptr);
     EXPECT_TRUE(ads->AdMayAppearPanel->ActiveInHierarchy());

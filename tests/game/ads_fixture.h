@@ -22,20 +22,20 @@ namespace test {
 inline constexpr double kAdFrame = 1.0 / 60.0;
 
 // Screens that write down which reward operation reached them.
-class MenuScreenProbe : public engine::Component, public MenuRewardScreen {
+class MenuScreenProbe : public engine::Component, public game::MenuRewardScreen {
 public:
     std::vector<std::string> calls;
-    void Publish() { PublishedScreen<MenuRewardScreen>::Publish(*this); }
+    void Publish() { game::PublishedScreen<game::MenuRewardScreen>::Publish(*this); }
     void GiveRewardAfterRewardedVideoAd() override { calls.push_back("GiveRewardAfterRewardedVideoAd"); }
     void GiveRewardAfterRewardedInterAd() override { calls.push_back("GiveRewardAfterRewardedInterAd"); }
     void UnlockBusAfterAd() override { calls.push_back("UnlockBusAfterAd"); }
     void ShowNoAdNotification() override { calls.push_back("NoAd"); }
 };
 
-class PlayScreenProbe : public engine::Component, public PlayRewardScreen {
+class PlayScreenProbe : public engine::Component, public game::PlayRewardScreen {
 public:
     std::vector<std::string> calls;
-    void Publish() { PublishedScreen<PlayRewardScreen>::Publish(*this); }
+    void Publish() { game::PublishedScreen<game::PlayRewardScreen>::Publish(*this); }
     void GiveDoubleReward() override { calls.push_back("GiveDoubleReward"); }
     void GiveRewardOfExtraTime() override { calls.push_back("GiveRewardOfExtraTime"); }
 };
@@ -46,7 +46,7 @@ protected:
     std::optional<engine::KeyValueStore> store;
     std::optional<engine::World> world;
     mobileads::MobileAds* sdk = nullptr;
-    AdsManager* ads = nullptr;
+    game::AdsManager* ads = nullptr;
 
     ~AdsFixture() override {
         if (world) world->Shutdown();
@@ -55,7 +55,7 @@ protected:
     // A run with this network; `consent` is the stored privacy answer (nullopt: never asked).
     // `setUp` edits the service's fields before it is created, as a scene would.
     void StartRun(mobileads::NetworkSettings network, std::optional<std::string> consent = "Yes",
-                  std::function<void(AdsManager&)> setUp = nullptr) {
+                  std::function<void(game::AdsManager&)> setUp = nullptr) {
         store.emplace(dir.Path() / "store.sqlite");
         if (consent) store->SetString("IsPrivacyPolicyAccepted", *consent);
         world.emplace();
@@ -63,21 +63,21 @@ protected:
         sdk = &world->CreateSystem<mobileads::MobileAds>(network);
         world->RegisterScene("First", [setUp](engine::World& w) {
             auto& object = w.CreateObject("AdsManager");
-            auto& manager = object.AddComponent<AdsManager>();
+            auto& manager = object.AddComponent<game::AdsManager>();
             manager.InterstitialAdId_Admob = "unit/interstitial";
             manager.RewardedAdId_Admob = "unit/rewarded";
             manager.RewardedInterstitialAdId_Admob = "unit/rewarded-interstitial";
             manager.bannerAd_Admob.resize(2);
             manager.bannerAd_Admob[0].BannerAdId_Admob = "unit/banner";
             manager.bannerAd_Admob[1].BannerAdId_Admob = "unit/big-banner";
-            manager.bannerAd_Admob[1].BannerSize = BannerSizes::MediumRectangle_300x250;
-            manager.bannerAd_Admob[1].Banner_Position = BannerPositions::BottomLeft;
+            manager.bannerAd_Admob[1].BannerSize = game::BannerSizes::MediumRectangle_300x250;
+            manager.bannerAd_Admob[1].Banner_Position = game::BannerPositions::BottomLeft;
             auto& panel = w.CreateObject("AdMayAppearPanel", &object, false);
             manager.AdMayAppearPanel = engine::RefTo(&panel);
             if (setUp) setUp(manager);
         });
         world->LoadSceneNow("First");
-        ads = AdsManager::Instance();
+        ads = game::AdsManager::Instance();
         ASSERT_NE(ads, nullptr);
     }
 

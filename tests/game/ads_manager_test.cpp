@@ -54,7 +54,7 @@ TEST_F(AdsRetryTest, ConsecutiveFailuresWaitTwoToTheCounterUpToSixtyFourSecondsP
 
 TEST_F(AdsRetryTest, ASuccessResetsOnlyItsOwnFormatsCounter) {
     // The rewarded interstitial's unit is missing, so its loads fail; the rewarded ad fills.
-    StartRun(Network(1.0), "Yes", [](AdsManager& m) {
+    StartRun(Network(1.0), "Yes", [](game::AdsManager& m) {
         m.RewardedInterstitialAdId_Admob.clear();
         m.InterstitialAdId_Admob.clear();
     });
@@ -322,10 +322,10 @@ TEST_F(AdsFixture, BannerIndicesOutsideThePlacementsDoNothing) {
 }
 
 TEST_F(AdsFixture, BannersLoadHiddenShowOnRequestAndComeBackAfterADestroy) {
-    StartRun(Network(1.0), "Yes", [](AdsManager& m) { m.bannerAd_Admob.resize(3); });
+    StartRun(Network(1.0), "Yes", [](game::AdsManager& m) { m.bannerAd_Admob.resize(3); });
     ASSERT_TRUE(StepUntil([&] { return sdk->IsInitialized(); }, 2.0));
     Frames(2);
-    for (const Banner_Admob& banner : ads->bannerAd_Admob) {
+    for (const game::Banner_Admob& banner : ads->bannerAd_Admob) {
         ASSERT_NE(banner.BannerAdView, nullptr);
         EXPECT_FALSE(banner.BannerAdView->IsOnScreen()) << "loaded hidden";
     }
@@ -375,24 +375,24 @@ TEST_F(AdsFixture, ABannerShownBeforeTheSdkIsReadyIsReloadedHiddenWhenItIs) {
 TEST_F(AdsFixture, ALaterCopyDestroysItselfAndTheFirstKeepsItsState) {
     StartRun(Network(0.0));
     ads->RewardedAdFor = "TryBus";
-    auto& second = world->CreateObject("AdsManager (2)").AddComponent<AdsManager>();
+    auto& second = world->CreateObject("AdsManager (2)").AddComponent<game::AdsManager>();
     EXPECT_TRUE(second.Object().IsDestroyed()) << "at once, when it is created";
     Frames(1);
-    EXPECT_EQ(AdsManager::Instance(), ads);
+    EXPECT_EQ(game::AdsManager::Instance(), ads);
     EXPECT_EQ(ads->RewardedAdFor, "TryBus");
     world->RegisterScene("Next", [](engine::World&) {});
     world->LoadScene("Next");
     Frames(1);
-    EXPECT_EQ(AdsManager::Instance(), ads) << "survives scene loads";
+    EXPECT_EQ(game::AdsManager::Instance(), ads) << "survives scene loads";
     EXPECT_NE(ads->AdMayAppearPanel.Get(), nullptr) << "with its panel";
 }
 
 TEST(AdsManagerBare, InstanceMakesABareServiceThatMovesOnWithoutAnSdk) {
     engine::World world;
-    AdsManager* ads = AdsManager::Instance();
+    game::AdsManager* ads = game::AdsManager::Instance();
     ASSERT_NE(ads, nullptr);
     EXPECT_EQ(ads->Object().Name(), "AdsManager");
-    EXPECT_EQ(AdsManager::Instance(), ads);
+    EXPECT_EQ(game::AdsManager::Instance(), ads);
     EXPECT_EQ(ads->RewardedAdFor, "None");
     ads->ShowInterstitial();
     for (int i = 0; i < 60; ++i) world.Step(test::kAdFrame);

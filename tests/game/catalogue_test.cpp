@@ -8,16 +8,16 @@ namespace {
 
 struct ModeList {
     const char* prefix;
-    std::vector<LevelItem> (*build)();
+    std::vector<game::LevelItem> (*build)();
     std::array<int, 15> times;
 };
 
 const ModeList kModes[] = {
-    {"Level", DataProvider::GetGreenLevelsDataList,
+    {"Level", game::DataProvider::GetGreenLevelsDataList,
      {250, 300, 350, 300, 350, 300, 450, 350, 400, 450, 350, 350, 450, 470, 500}},
-    {"OffLevel", DataProvider::GetSnowLevelsDataList,
+    {"OffLevel", game::DataProvider::GetSnowLevelsDataList,
      {250, 350, 300, 300, 300, 330, 300, 350, 250, 270, 270, 350, 350, 350, 400}},
-    {"CityLevel", DataProvider::GetCityLevelsDataList,
+    {"CityLevel", game::DataProvider::GetCityLevelsDataList,
      {250, 350, 300, 300, 300, 330, 300, 350, 250, 270, 270, 350, 350, 350, 400}},
 };
 
@@ -38,9 +38,9 @@ TEST(CatalogueTest, LevelsOfEveryModeInIdOrderWithOnlyTheFirstUnlocked) {
 }
 
 TEST(CatalogueTest, BusesWithTheirPricesAndRatings) {
-    auto buses = DataProvider::GetVehiclesDataList();
+    auto buses = game::DataProvider::GetVehiclesDataList();
     ASSERT_EQ(buses.size(), 4u);
-    const VehicleItem expected[] = {
+    const game::VehicleItem expected[] = {
         {1, "Bus1", false, 0, 0.4f, 0.3f, 0.3f, 0.3f},
         {2, "Bus2", true, 3000, 0.5f, 0.4f, 0.45f, 0.5f},
         {3, "Bus3", true, 7000, 0.6f, 0.5f, 0.65f, 0.7f},
@@ -60,11 +60,11 @@ TEST(CatalogueTest, BusesWithTheirPricesAndRatings) {
 }
 
 TEST(CatalogueTest, EveryCallBuildsIndependentLists) {
-    auto first = DataProvider::GetSnowLevelsDataList();
-    auto second = DataProvider::GetSnowLevelsDataList();
+    auto first = game::DataProvider::GetSnowLevelsDataList();
+    auto second = game::DataProvider::GetSnowLevelsDataList();
     first[4].IsLocked = false;
     EXPECT_TRUE(second[4].IsLocked);
-    EXPECT_TRUE(DataProvider::GetSnowLevelsDataList()[4].IsLocked);
+    EXPECT_TRUE(game::DataProvider::GetSnowLevelsDataList()[4].IsLocked);
 }
 
 TEST(CatalogueTest, NamesAreDistinctAcrossAllLists) {
@@ -72,7 +72,7 @@ TEST(CatalogueTest, NamesAreDistinctAcrossAllLists) {
     size_t count = 0;
     for (const auto& mode : kModes)
         for (const auto& level : mode.build()) names.insert(level.Name), ++count;
-    for (const auto& bus : DataProvider::GetVehiclesDataList()) names.insert(bus.Name), ++count;
+    for (const auto& bus : game::DataProvider::GetVehiclesDataList()) names.insert(bus.Name), ++count;
     EXPECT_EQ(names.size(), count);
 }
 

@@ -24,10 +24,10 @@ protected:
         Ground(0.0f);
         auto& busObject = Body("Bus", {0, 1.0f, 0}, {2.5f, 2, 12}, 11000.0f);
         busObject.GetComponent<engine::RigidBody>()->SetKinematic(true);
-        busObject.AddComponent<Gameplay>();
+        busObject.AddComponent<game::Gameplay>();
         bus = &busObject;
         auto& handler = Volume("TrafficHandler", {0, 0, 0}, {40, 8, 50}, false);
-        handler.AddComponent<TrafficHandler>();
+        handler.AddComponent<game::TrafficHandler>();
         handler.SetActive(true);
 
         auto& traffic = world.CreateObject("Traffic");

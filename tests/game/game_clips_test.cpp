@@ -39,35 +39,35 @@ bool JoinsCleanly(const std::vector<float>& samples) {
 
 // Sign changes per second: follows the pitch of a simple tone, Hz × 2.
 double CrossingsPerSecond(const std::vector<float>& s, double fromSeconds, double toSeconds) {
-    const auto from = static_cast<size_t>(fromSeconds * kSynthRateHz);
-    const auto to = std::min(s.size(), static_cast<size_t>(toSeconds * kSynthRateHz));
+    const auto from = static_cast<size_t>(fromSeconds * game::kSynthRateHz);
+    const auto to = std::min(s.size(), static_cast<size_t>(toSeconds * game::kSynthRateHz));
     int crossings = 0;
     for (size_t i = from + 1; i < to; ++i) crossings += (s[i - 1] < 0.0f) != (s[i] < 0.0f);
-    return crossings / (static_cast<double>(to - from) / kSynthRateHz);
+    return crossings / (static_cast<double>(to - from) / game::kSynthRateHz);
 }
 
 class GameClipsTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { clips_ = new GameClips(GameClips::Build()); }
+    static void SetUpTestSuite() { clips_ = new game::GameClips(game::GameClips::Build()); }
     static void TearDownTestSuite() {
         delete clips_;
         clips_ = nullptr;
     }
-    static const GameClips& Clips() { return *clips_; }
+    static const game::GameClips& Clips() { return *clips_; }
 
 private:
-    static GameClips* clips_;
+    static game::GameClips* clips_;
 };
 
-GameClips* GameClipsTest::clips_ = nullptr;
+game::GameClips* GameClipsTest::clips_ = nullptr;
 
 TEST_F(GameClipsTest, EveryClipIsAudibleMonoAtTheMixRateAndBelowFullScale) {
-    const std::vector<GameClips::Named> all = Clips().All();
+    const std::vector<game::GameClips::Named> all = Clips().All();
     ASSERT_EQ(all.size(), 12u);
     for (const auto& [name, clip, loops] : all) {
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_EQ(clip->Channels(), 1) << name;
-        EXPECT_EQ(clip->SampleRate(), kSynthRateHz) << name;
+        EXPECT_EQ(clip->SampleRate(), game::kSynthRateHz) << name;
         EXPECT_LE(clip->Peak(), 1.0f) << name;
         EXPECT_GE(clip->Peak(), 0.4f) << name;
         double energy = 0.0;
@@ -113,9 +113,9 @@ TEST_F(GameClipsTest, LoopsJoinWithoutAJump) {
 
 TEST_F(GameClipsTest, LoopsLastWholeBarsOrBeats) {
     // 4 bars of 4 beats at 96 and 120 beats per minute; one beep per second.
-    EXPECT_EQ(Clips().menuMusic->FrameCount(), static_cast<size_t>(16 * 60 * kSynthRateHz / 96));
-    EXPECT_EQ(Clips().drivingMusic->FrameCount(), static_cast<size_t>(16 * 60 * kSynthRateHz / 120));
-    EXPECT_EQ(Clips().reverseBeep->FrameCount(), static_cast<size_t>(kSynthRateHz));
+    EXPECT_EQ(Clips().menuMusic->FrameCount(), static_cast<size_t>(16 * 60 * game::kSynthRateHz / 96));
+    EXPECT_EQ(Clips().drivingMusic->FrameCount(), static_cast<size_t>(16 * 60 * game::kSynthRateHz / 120));
+    EXPECT_EQ(Clips().reverseBeep->FrameCount(), static_cast<size_t>(game::kSynthRateHz));
 }
 
 TEST(LoopJoinCheckTest, PassesWholeCyclesAndCatchesACutOne) {
@@ -130,9 +130,9 @@ TEST(LoopJoinCheckTest, PassesWholeCyclesAndCatchesACutOne) {
 }
 
 TEST_F(GameClipsTest, EveryRunMakesTheSameSamples) {
-    const GameClips again = GameClips::Build();
-    const std::vector<GameClips::Named> first = Clips().All();
-    const std::vector<GameClips::Named> second = again.All();
+    const game::GameClips again = game::GameClips::Build();
+    const std::vector<game::GameClips::Named> first = Clips().All();
+    const std::vector<game::GameClips::Named> second = again.All();
     for (size_t i = 0; i < first.size(); ++i) {
         const auto a = first[i].clip->Samples();
         const auto b = second[i].clip->Samples();
@@ -142,7 +142,7 @@ TEST_F(GameClipsTest, EveryRunMakesTheSameSamples) {
 }
 
 TEST_F(GameClipsTest, TheThreeHornsDifferInPitchAndLength) {
-    const GameClips& c = Clips();
+    const game::GameClips& c = Clips();
     const double deep = CrossingsPerSecond(SamplesOf(c.deepHorn), 0.1, 0.5);
     const double twoTone = CrossingsPerSecond(SamplesOf(c.twoToneHorn), 0.1, 0.5);
     const double toot = CrossingsPerSecond(SamplesOf(c.shortToot), 0.06, 0.18);

@@ -27,7 +27,7 @@ protected:
     std::unique_ptr<engine::World> world;
 
     // Starts a run on the store file as it is now.
-    GameManager& StartGame() {
+    game::GameManager& StartGame() {
         world.reset();
         platform.reset();
         store.reset();
@@ -37,11 +37,11 @@ protected:
         world->ProvideService(&*store);
         world->ProvideService(&*platform);
         world->RegisterScene("First", [](engine::World& w) {
-            w.CreateObject("GameManager").AddComponent<GameManager>();
+            w.CreateObject("GameManager").AddComponent<game::GameManager>();
         });
         world->LoadSceneNow("First");
         world->Step(1.0 / 60.0);
-        return *GameManager::Instance();
+        return *game::GameManager::Instance();
     }
 
     // Writes keys as a previous run would have left them, then closes the file.

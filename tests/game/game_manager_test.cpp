@@ -16,13 +16,13 @@ using test::GameFixture;
 
 class GameManagerTest : public GameFixture {};
 
-std::vector<bool> Locks(const std::vector<LevelItem>& levels) {
+std::vector<bool> Locks(const std::vector<game::LevelItem>& levels) {
     std::vector<bool> out;
     for (const auto& l : levels) out.push_back(l.IsLocked);
     return out;
 }
 
-std::vector<bool> Completions(const std::vector<LevelItem>& levels) {
+std::vector<bool> Completions(const std::vector<game::LevelItem>& levels) {
     std::vector<bool> out;
     for (const auto& l : levels) out.push_back(l.IsCompleted);
     return out;
@@ -35,7 +35,7 @@ std::vector<bool> FirstOnly(bool first, bool rest) {
 }
 
 TEST_F(GameManagerTest, FirstRunGrantsCoinsAndUnlocksTheFirstOfEverything) {
-    GameManager& game = StartGame();
+    game::GameManager& game = StartGame();
     EXPECT_EQ(game.Currency, 100);
     EXPECT_EQ(game.SelectedBusIndex, 0);
     EXPECT_TRUE(game.IsCurrencyUpdated);
@@ -64,14 +64,14 @@ TEST_F(GameManagerTest, StartingBalanceIsGrantedOnlyAtExactlyZero) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         Seed([&](engine::KeyValueStore& s) { s.SetInt("Curreny", c.stored); });
-        GameManager& game = StartGame();
+        game::GameManager& game = StartGame();
         EXPECT_EQ(game.Currency, c.expected);
         EXPECT_EQ(StoredInt("Curreny"), c.expected);
     }
 }
 
 TEST_F(GameManagerTest, BalanceSpentToZeroIsRefilledWhenTheMenuReloadsBuses) {
-    GameManager& game = StartGame();
+    game::GameManager& game = StartGame();
     game.UpdateCurrencyStatus(-100);
     EXPECT_EQ(game.Currency, 0);
     game.SetBusesStatus();
@@ -79,7 +79,7 @@ TEST_F(GameManagerTest, BalanceSpentToZeroIsRefilledWhenTheMenuReloadsBuses) {
 }
 
 TEST_F(GameManagerTest, CoinsSaturateInsteadOfWrapping) {
-    GameManager& game = StartGame();
+    game::GameManager& game = StartGame();
     const int32_t max = std::numeric_limits<int32_t>::max(), min = std::numeric_limits<int32_t>::min();
     game.UpdateCurrencyStatus(max);
     EXPECT_EQ(game.Currency, max);
@@ -96,7 +96,7 @@ TEST_F(GameManagerTest, TriedBusRelocksAtTheNextReloadButBoughtBusStays) {
         s.SetInt("Curreny", 5000);
         s.SetInt("Bus3IsLocked", 0);  // bought in an earlier run
     });
-    GameManager& game = StartGame();
+    game::GameManager& game = StartGame();
     EXPECT_FALSE(game.BusesDataList[2].IsLocked);
     game.BusesDataList[1].IsLocked = false;  // trial after a rewarded video: memory only
     game.SetBusesStatus();
@@ -113,7 +113,7 @@ TEST_F(GameManagerTest, StoredProgressIsLoadedForUnlockedLevelsOnly) {
         s.SetInt("OffLevel5IsLocked", 0);  // Snow's second level still locked: nothing loads
         s.SetInt("OffLevel3IsCompleted", 1);
     });
-    GameManager& game = StartGame();
+    game::GameManager& game = StartGame();
     std::vector<bool> greenLocks(15, true), greenDone(15, false);
     for (int i = 0; i < 4; ++i) greenLocks[i] = false;
     for (int i = 0; i < 3; ++i) greenDone[i] = true;
@@ -125,20 +125,20 @@ TEST_F(GameManagerTest, StoredProgressIsLoadedForUnlockedLevelsOnly) {
 }
 
 TEST_F(GameManagerTest, SettingsHaveTheirDefaultsAndRoundTrip) {
-    GameManager& game = StartGame();
+    game::GameManager& game = StartGame();
     struct Setting {
         const char* key;
-        int32_t (GameManager::*get)() const;
-        void (GameManager::*set)(int32_t);
+        int32_t (game::GameManager::*get)() const;
+        void (game::GameManager::*set)(int32_t);
         int32_t absent;
     };
     const Setting table[] = {
-        {"ControlType", &GameManager::GetControlType, &GameManager::UpdateControlType, 1},
-        {"ControlSide", &GameManager::GetControlSide, &GameManager::UpdateControlSide, 0},
-        {"Graphics", &GameManager::GetGraphics, &GameManager::UpdateGraphicsSettings, 1},
-        {"Traffic", &GameManager::GetTrafficStatus, &GameManager::UpdateTrafficStatus, 1},
-        {"MiniMap", &GameManager::GetMiniMapStatus, &GameManager::UpdateMiniMapStatus, 0},
-        {"Arrow", &GameManager::GetArrowStatus, &GameManager::UpdateArrowStatus, 0},
+        {"ControlType", &game::GameManager::GetControlType, &game::GameManager::UpdateControlType, 1},
+        {"ControlSide", &game::GameManager::GetControlSide, &game::GameManager::UpdateControlSide, 0},
+        {"Graphics", &game::GameManager::GetGraphics, &game::GameManager::UpdateGraphicsSettings, 1},
+        {"Traffic", &game::GameManager::GetTrafficStatus, &game::GameManager::UpdateTrafficStatus, 1},
+        {"MiniMap", &game::GameManager::GetMiniMapStatus, &game::GameManager::UpdateMiniMapStatus, 0},
+        {"Arrow", &game::GameManager::GetArrowStatus, &game::GameManager::UpdateArrowStatus, 0},
     };
     for (const auto& s : table) {
         SCOPED_TRACE(s.key);
@@ -153,7 +153,7 @@ TEST_F(GameManagerTest, SettingsHaveTheirDefaultsAndRoundTrip) {
 
 TEST_F(GameManagerTest, BusIndexOutsideTheCatalogueFallsBackToTheFirstBusWithoutRewriting) {
     Seed([](engine::KeyValueStore& s) { s.SetInt("SelectedTruck", 9); });
-    GameManager& game = StartGame();
+    game::GameManager& game = StartGame();
     engine::LogCapture log;
     EXPECT_EQ(game.SelectedBusIndex, 9);
     EXPECT_EQ(game.SelectedBusIndexInRange(), 0);
@@ -165,55 +165,55 @@ TEST_F(GameManagerTest, BusIndexOutsideTheCatalogueFallsBackToTheFirstBusWithout
 
 TEST_F(GameManagerTest, ValueStoredWithAnotherTypeReadsAsAbsent) {
     Seed([](engine::KeyValueStore& s) { s.SetString("Curreny", "lots"); });
-    GameManager& game = StartGame();
+    game::GameManager& game = StartGame();
     EXPECT_EQ(game.Currency, 100);
     EXPECT_EQ(StoredInt("Curreny"), 100);
 }
 
 TEST_F(GameManagerTest, LaterSceneCopyDestroysItselfAndTheFirstStays) {
-    GameManager& first = StartGame();
+    game::GameManager& first = StartGame();
     first.UpdateCurrencyStatus(50);
     world->RegisterScene("Second", [](engine::World& w) {
-        w.CreateObject("GameManager").AddComponent<GameManager>();
+        w.CreateObject("GameManager").AddComponent<game::GameManager>();
     });
     world->LoadScene("Second");
     world->Step(1.0 / 60.0);
     world->Step(1.0 / 60.0);
-    EXPECT_EQ(GameManager::Instance(), &first);
+    EXPECT_EQ(game::GameManager::Instance(), &first);
     EXPECT_EQ(first.Currency, 150);  // not started again
     size_t managers = 0;
-    for (const auto& o : world->Objects()) managers += o->GetComponent<GameManager>() != nullptr;
+    for (const auto& o : world->Objects()) managers += o->GetComponent<game::GameManager>() != nullptr;
     EXPECT_EQ(managers, 1u);
 }
 
 TEST_F(GameManagerTest, InstanceReadsAbsentOnceTheWorldIsGone) {
     StartGame();
-    EXPECT_NE(GameManager::Instance(), nullptr);
+    EXPECT_NE(game::GameManager::Instance(), nullptr);
     world.reset();
-    EXPECT_EQ(GameManager::Instance(), nullptr);
+    EXPECT_EQ(game::GameManager::Instance(), nullptr);
 }
 
 TEST_F(GameManagerTest, InstanceFollowsTheNewestWorldLeftWhateverOrderWorldsGoIn) {
     StartGame();
     auto later = std::make_unique<engine::World>();
-    later->RegisterScene("Later", [](engine::World& w) { w.CreateObject("GameManager").AddComponent<GameManager>(); });
+    later->RegisterScene("Later", [](engine::World& w) { w.CreateObject("GameManager").AddComponent<game::GameManager>(); });
     world.reset();  // the older world goes first
     later->LoadSceneNow("Later");
-    GameManager* second = GameManager::Instance();
+    game::GameManager* second = game::GameManager::Instance();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(&second->GetWorld(), later.get());
     later.reset();
-    EXPECT_EQ(GameManager::Instance(), nullptr);  // no world left to look in
+    EXPECT_EQ(game::GameManager::Instance(), nullptr);  // no world left to look in
 }
 
 // The four selections, each over its own list.
 struct SelectionCase {
     const char* what;
-    void (*select)(GameManager&, int32_t);
-    const std::string* (*selectedName)(GameManager&);
-    void (*grow)(GameManager&);           // appends records until the list moves in memory
-    void (*keepFirst)(GameManager&);      // shrinks the list to its first record
-    const std::string& (*nameAt)(GameManager&, size_t);
+    void (*select)(game::GameManager&, int32_t);
+    const std::string* (*selectedName)(game::GameManager&);
+    void (*grow)(game::GameManager&);           // appends records until the list moves in memory
+    void (*keepFirst)(game::GameManager&);      // shrinks the list to its first record
+    const std::string& (*nameAt)(game::GameManager&, size_t);
 };
 
 template <class T>
@@ -228,25 +228,25 @@ void GrowList(std::vector<T>& list) {
 }
 
 const SelectionCase kSelections[] = {
-    {"bus", [](GameManager& g, int32_t i) { g.SelectBus(i); }, [](GameManager& g) { return NameOf(g.SelectedBus()); },
-     [](GameManager& g) { GrowList(g.BusesDataList); }, [](GameManager& g) { g.BusesDataList.resize(1); },
-     [](GameManager& g, size_t i) -> const std::string& { return g.BusesDataList.at(i).Name; }},
-    {"green level", [](GameManager& g, int32_t i) { g.SelectGreenLevel(i); },
-     [](GameManager& g) { return NameOf(g.SelectedGreenLevel()); }, [](GameManager& g) { GrowList(g.GreenLevelsDataList); },
-     [](GameManager& g) { g.GreenLevelsDataList.resize(1); },
-     [](GameManager& g, size_t i) -> const std::string& { return g.GreenLevelsDataList.at(i).Name; }},
-    {"snow level", [](GameManager& g, int32_t i) { g.SelectSnowLevel(i); },
-     [](GameManager& g) { return NameOf(g.SelectedSnowLevel()); }, [](GameManager& g) { GrowList(g.SnowLevelsDataList); },
-     [](GameManager& g) { g.SnowLevelsDataList.resize(1); },
-     [](GameManager& g, size_t i) -> const std::string& { return g.SnowLevelsDataList.at(i).Name; }},
-    {"city level", [](GameManager& g, int32_t i) { g.SelectCityLevel(i); },
-     [](GameManager& g) { return NameOf(g.SelectedCityLevel()); }, [](GameManager& g) { GrowList(g.CityLevelsDataList); },
-     [](GameManager& g) { g.CityLevelsDataList.resize(1); },
-     [](GameManager& g, size_t i) -> const std::string& { return g.CityLevelsDataList.at(i).Name; }},
+    {"bus", [](game::GameManager& g, int32_t i) { g.SelectBus(i); }, [](game::GameManager& g) { return NameOf(g.SelectedBus()); },
+     [](game::GameManager& g) { GrowList(g.BusesDataList); }, [](game::GameManager& g) { g.BusesDataList.resize(1); },
+     [](game::GameManager& g, size_t i) -> const std::string& { return g.BusesDataList.at(i).Name; }},
+    {"green level", [](game::GameManager& g, int32_t i) { g.SelectGreenLevel(i); },
+     [](game::GameManager& g) { return NameOf(g.SelectedGreenLevel()); }, [](game::GameManager& g) { GrowList(g.GreenLevelsDataList); },
+     [](game::GameManager& g) { g.GreenLevelsDataList.resize(1); },
+     [](game::GameManager& g, size_t i) -> const std::string& { return g.GreenLevelsDataList.at(i).Name; }},
+    {"snow level", [](game::GameManager& g, int32_t i) { g.SelectSnowLevel(i); },
+     [](game::GameManager& g) { return NameOf(g.SelectedSnowLevel()); }, [](game::GameManager& g) { GrowList(g.SnowLevelsDataList); },
+     [](game::GameManager& g) { g.SnowLevelsDataList.resize(1); },
+     [](game::GameManager& g, size_t i) -> const std::string& { return g.SnowLevelsDataList.at(i).Name; }},
+    {"city level", [](game::GameManager& g, int32_t i) { g.SelectCityLevel(i); },
+     [](game::GameManager& g) { return NameOf(g.SelectedCityLevel()); }, [](game::GameManager& g) { GrowList(g.CityLevelsDataList); },
+     [](game::GameManager& g) { g.CityLevelsDataList.resize(1); },
+     [](game::GameManager& g, size_t i) -> const std::string& { return g.CityLevelsDataList.at(i).Name; }},
 };
 
 TEST_F(GameManagerTest, SelectionsFollowTheirListsWhenTheyGrowAndAreRebuilt) {
-    GameManager& game = StartGame();
+    game::GameManager& game = StartGame();
     for (const auto& c : kSelections) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.selectedName(game), nullptr);  // nothing selected at the start
@@ -260,7 +260,7 @@ TEST_F(GameManagerTest, SelectionsFollowTheirListsWhenTheyGrowAndAreRebuilt) {
 }
 
 TEST_F(GameManagerTest, SelectionOutsideItsListIsLoggedAndChangesNothing) {
-    GameManager& game = StartGame();
+    game::GameManager& game = StartGame();
     for (const auto& c : kSelections) {
         SCOPED_TRACE(c.what);
         c.select(game, 1);
@@ -284,7 +284,7 @@ TEST_F(GameManagerTest, SelectionOutsideItsListIsLoggedAndChangesNothing) {
 TEST_F(GameManagerTest, LinksGoThroughThePlatform) {
     settings.Set("StoreAppDetailsUrl", "https://store.example.org/details?id=");
     settings.Set("PackageIdentifier", "org.example.bus");
-    GameManager& game = StartGame();
+    game::GameManager& game = StartGame();
     game.PrivacyLink = "https://example.org/privacy";
     game.MoreGamesLink = "https://example.org/more";
     game.OpenRateUs();

@@ -22,12 +22,12 @@ protected:
     std::optional<engine::KeyValueStore> store;
     engine::Audio audio;
     std::unique_ptr<engine::World> world;
-    SoundManager* sound = nullptr;
+    game::SoundManager* sound = nullptr;
 
     void SetUp() override { audio.OpenNullOutput(); }
 
-    SoundManager& Start(std::optional<int> storedStatus = std::nullopt,
-                        std::shared_ptr<GameClipLibrary> library = nullptr) {
+    game::SoundManager& Start(std::optional<int> storedStatus = std::nullopt,
+                        std::shared_ptr<game::GameClipLibrary> library = nullptr) {
         world.reset();
         store.emplace(dir.Path() / "store.sqlite");
         if (storedStatus) store->SetInt("GameSound", *storedStatus);
@@ -37,16 +37,16 @@ protected:
         world->RegisterScene("Menu", [library](engine::World& w) { Build(w, library); });
         world->LoadSceneNow("Menu");
         world->Step(1.0 / 60.0);
-        sound = SoundManager::Instance();
+        sound = game::SoundManager::Instance();
         return *sound;
     }
 
     // With a library, the music and beep sources start without a clip and the service takes
     // its clips from the library (short ones, standing in for the music and the beep).
-    static void Build(engine::World& w, const std::shared_ptr<GameClipLibrary>& library) {
+    static void Build(engine::World& w, const std::shared_ptr<game::GameClipLibrary>& library) {
         auto& o = w.CreateObject("SoundManager");
         o.AddComponent<engine::AudioSource>();  // plays the effects
-        auto& manager = o.AddComponent<SoundManager>();
+        auto& manager = o.AddComponent<game::SoundManager>();
         auto& music = w.CreateObject("Music", &o).AddComponent<engine::AudioSource>();
         music.SetLoop(true);
         music.SetPlayOnAwake(true);
@@ -54,9 +54,9 @@ protected:
         manager.backgroundLoop = engine::RefTo(&music);
         manager.BeepSound = engine::RefTo(&beep);
         if (library) {
-            manager.backgroundClip = {library, GameClipId::ButtonClick};
-            manager.beepClip = {library, GameClipId::Door};
-            manager.buttonClick = {library, GameClipId::Coins};
+            manager.backgroundClip = {library, game::GameClipId::ButtonClick};
+            manager.beepClip = {library, game::GameClipId::Door};
+            manager.buttonClick = {library, game::GameClipId::Coins};
             return;
         }
         music.SetClip(test::ConstantClip(0.1f, 48000));
@@ -75,14 +75,14 @@ TEST_F(SoundManagerTest, StoredSettingDecidesTheStartingVolume) {
     } cases[] = {{std::nullopt, true, 1.0f}, {1, true, 1.0f}, {0, false, 0.0f}, {2, false, 0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? *c.stored : -1);
-        SoundManager& s = Start(c.stored);
+        game::SoundManager& s = Start(c.stored);
         EXPECT_EQ(s.IsSoundOn, c.on);
         EXPECT_FLOAT_EQ(audio.Volume(), c.volume);
     }
 }
 
 TEST_F(SoundManagerTest, SoundOffStaysOffThroughPauseAndResume) {
-    SoundManager& s = Start();
+    game::SoundManager& s = Start();
     s.UpdateSoundStatus(0);
     EXPECT_EQ(store->GetInt("GameSound", -1), 0);
     EXPECT_FALSE(s.IsSoundOn);
@@ -94,7 +94,7 @@ TEST_F(SoundManagerTest, SoundOffStaysOffThroughPauseAndResume) {
 }
 
 TEST_F(SoundManagerTest, SoundOnIsSilencedByStopAndRestoredByResume) {
-    SoundManager& s = Start(0);
+    game::SoundManager& s = Start(0);
     s.UpdateSoundStatus(1);
     EXPECT_FLOAT_EQ(audio.Volume(), 1.0f);
     s.StopSound();
@@ -107,7 +107,7 @@ TEST_F(SoundManagerTest, SoundOnIsSilencedByStopAndRestoredByResume) {
 }
 
 TEST_F(SoundManagerTest, ClicksOverlapAndUnassignedClipsAreSilent) {
-    SoundManager& s = Start();
+    game::SoundManager& s = Start();
     const size_t music = Voices();
     s.PlayButtonClickSound();
     s.PlayButtonClickSound();
@@ -122,7 +122,7 @@ TEST_F(SoundManagerTest, ClicksOverlapAndUnassignedClipsAreSilent) {
 }
 
 TEST_F(SoundManagerTest, ReverseBeepStartsAndStopsAsAWhole) {
-    SoundManager& s = Start();
+    game::SoundManager& s = Start();
     s.PlayReverseBeep();
     EXPECT_TRUE(s.BeepSound->IsPlaying());
     s.StopReverseBeep();
@@ -130,27 +130,27 @@ TEST_F(SoundManagerTest, ReverseBeepStartsAndStopsAsAWhole) {
 }
 
 TEST_F(SoundManagerTest, ASecondCopyRemovesItselfAndTheFirstKeepsItsState) {
-    SoundManager& first = Start();
+    game::SoundManager& first = Start();
     first.UpdateSoundStatus(0);
     world->LoadScene("Menu");  // the menu entered again carries its own copy
     world->Step(1.0 / 60.0);
     world->Step(1.0 / 60.0);
-    EXPECT_EQ(SoundManager::Instance(), &first);
+    EXPECT_EQ(game::SoundManager::Instance(), &first);
     EXPECT_FALSE(first.IsSoundOn);
     EXPECT_FLOAT_EQ(audio.Volume(), 0.0f);
     size_t services = 0;
-    for (const auto& o : world->Objects()) services += o->GetComponent<SoundManager>() != nullptr;
+    for (const auto& o : world->Objects()) services += o->GetComponent<game::SoundManager>() != nullptr;
     EXPECT_EQ(services, 1u);
 }
 
 TEST_F(SoundManagerTest, LibraryMusicStartsInTheFirstFrameItsClipIsReadyWithoutStallingOne) {
-    auto library = std::make_shared<GameClipLibrary>(GameClipLibrary::Synthesis::OnDemand);
-    SoundManager& s = Start(std::nullopt, library);
+    auto library = std::make_shared<game::GameClipLibrary>(game::GameClipLibrary::Synthesis::OnDemand);
+    game::SoundManager& s = Start(std::nullopt, library);
     world->Step(1.0 / 60.0);
     EXPECT_EQ(s.backgroundLoop->Clip(), nullptr);
     EXPECT_FALSE(s.backgroundLoop->IsPlaying());
-    EXPECT_EQ(library->IfReady(GameClipId::ButtonClick), nullptr);  // the frames did not make it
-    const engine::ClipPtr music = library->Get(GameClipId::ButtonClick);  // as the worker finishing it
+    EXPECT_EQ(library->IfReady(game::GameClipId::ButtonClick), nullptr);  // the frames did not make it
+    const engine::ClipPtr music = library->Get(game::GameClipId::ButtonClick);  // as the worker finishing it
     EXPECT_FALSE(s.backgroundLoop->IsPlaying());
     world->Step(1.0 / 60.0);
     EXPECT_EQ(s.backgroundLoop->Clip(), music);
@@ -159,10 +159,10 @@ TEST_F(SoundManagerTest, LibraryMusicStartsInTheFirstFrameItsClipIsReadyWithoutS
 }
 
 TEST_F(SoundManagerTest, HiddenMusicTakesItsClipAndPlaysWhenShown) {
-    auto library = std::make_shared<GameClipLibrary>(GameClipLibrary::Synthesis::OnDemand);
-    SoundManager& s = Start(std::nullopt, library);
+    auto library = std::make_shared<game::GameClipLibrary>(game::GameClipLibrary::Synthesis::OnDemand);
+    game::SoundManager& s = Start(std::nullopt, library);
     s.backgroundLoop->Object().SetActive(false);
-    const engine::ClipPtr music = library->Get(GameClipId::ButtonClick);
+    const engine::ClipPtr music = library->Get(game::GameClipId::ButtonClick);
     world->Step(1.0 / 60.0);
     EXPECT_EQ(s.backgroundLoop->Clip(), music);
     EXPECT_FALSE(s.backgroundLoop->IsPlaying());
@@ -171,15 +171,15 @@ TEST_F(SoundManagerTest, HiddenMusicTakesItsClipAndPlaysWhenShown) {
 }
 
 TEST_F(SoundManagerTest, LibraryEffectsAndBeepAreMadeWhenFirstPlayedAndPlayAtOnce) {
-    auto library = std::make_shared<GameClipLibrary>(GameClipLibrary::Synthesis::OnDemand);
-    SoundManager& s = Start(std::nullopt, library);
+    auto library = std::make_shared<game::GameClipLibrary>(game::GameClipLibrary::Synthesis::OnDemand);
+    game::SoundManager& s = Start(std::nullopt, library);
     const size_t before = Voices();
     s.PlayButtonClickSound();
     EXPECT_EQ(Voices(), before + 1);
-    EXPECT_NE(library->IfReady(GameClipId::Coins), nullptr);
+    EXPECT_NE(library->IfReady(game::GameClipId::Coins), nullptr);
     s.PlayReverseBeep();
     EXPECT_TRUE(s.BeepSound->IsPlaying());
-    EXPECT_EQ(s.BeepSound->Clip(), library->IfReady(GameClipId::Door));
+    EXPECT_EQ(s.BeepSound->Clip(), library->IfReady(game::GameClipId::Door));
     EXPECT_NE(s.BeepSound->Clip(), nullptr);
 }
 

@@ -18,8 +18,8 @@ protected:
 
     void SetUp() override {
         Ground(0.0f);
-        bus.AddComponent<Gameplay>();
-        handler.AddComponent<TrafficHandler>();
+        bus.AddComponent<game::Gameplay>();
+        handler.AddComponent<game::TrafficHandler>();
         handler.SetActive(true);
     }
 

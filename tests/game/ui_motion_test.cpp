@@ -53,12 +53,12 @@ std::vector<int> ToggleFrames(UiMotionTest& t, engine::World& world, engine::Ima
 
 TEST_F(UiMotionTest, BlinkingTogglesTheImageAtItsPace) {
     const struct {
-        ActionType type;
+        game::ActionType type;
         std::vector<int> frames;
-    } cases[] = {{ActionType::BLINKEYEFAST, {12, 24, 36, 48}}, {ActionType::BLINKEYESLOW, {30, 60}}};
+    } cases[] = {{game::ActionType::BLINKEYEFAST, {12, 24, 36, 48}}, {game::ActionType::BLINKEYESLOW, {30, 60}}};
     for (const auto& c : cases) {
         auto& widget = Widget("Eye");
-        widget.AddComponent<UIActionManager>().actionType = c.type;
+        widget.AddComponent<game::UIActionManager>().actionType = c.type;
         auto& image = *widget.GetComponent<engine::Image>();
         widget.SetActive(true);
         EXPECT_EQ(ToggleFrames(*this, world, image, c.frames.back()), c.frames);
@@ -67,7 +67,7 @@ TEST_F(UiMotionTest, BlinkingTogglesTheImageAtItsPace) {
 
 TEST_F(UiMotionTest, BlinkingWidgetHiddenWhileOffStaysOffAndTurnsOnAtTheFirstToggle) {
     auto& widget = Widget("Eye");
-    widget.AddComponent<UIActionManager>().actionType = ActionType::BLINKEYEFAST;
+    widget.AddComponent<game::UIActionManager>().actionType = game::ActionType::BLINKEYEFAST;
     auto& image = *widget.GetComponent<engine::Image>();
     widget.SetActive(true);
     Frames(12);
@@ -82,7 +82,7 @@ TEST_F(UiMotionTest, BlinkingWidgetHiddenWhileOffStaysOffAndTurnsOnAtTheFirstTog
 
 TEST_F(UiMotionTest, BlinkingWithoutAnImageChangesNothing) {
     auto& widget = Widget("Plain", /*withImage=*/false);
-    widget.AddComponent<UIActionManager>().actionType = ActionType::BLINKEYESLOW;
+    widget.AddComponent<game::UIActionManager>().actionType = game::ActionType::BLINKEYESLOW;
     auto& rect = *widget.GetComponent<engine::RectTransform>();
     widget.SetActive(true);
     Frames(90);
@@ -92,7 +92,7 @@ TEST_F(UiMotionTest, BlinkingWithoutAnImageChangesNothing) {
 
 TEST_F(UiMotionTest, LogoIsHiddenForASecondThenPunchedInEvenIfHiddenMeanwhile) {
     auto& logo = Widget("Logo");
-    logo.AddComponent<UIActionManager>().actionType = ActionType::PUNCHLOGO;
+    logo.AddComponent<game::UIActionManager>().actionType = game::ActionType::PUNCHLOGO;
     auto& image = *logo.GetComponent<engine::Image>();
     logo.SetActive(true);
     EXPECT_FALSE(image.IsEnabled());
@@ -117,8 +117,8 @@ TEST_F(UiMotionTest, PopInGrowsFadesItsImagesAndIsResetWhenHidden) {
     auto& panel = Widget("Reward");
     auto& glow = Widget("Glow");
     glow.SetActive(true);
-    auto& action = panel.AddComponent<UIActionManager>();
-    action.actionType = ActionType::SCALEONE;
+    auto& action = panel.AddComponent<game::UIActionManager>();
+    action.actionType = game::ActionType::SCALEONE;
     action.ImagesToFade.push_back(engine::RefTo(glow.GetComponent<engine::Image>()));
     panel.SetLocalScale({0.2f, 0.2f, 0.2f});
     panel.SetActive(true);
@@ -140,7 +140,7 @@ TEST_F(UiMotionTest, PopInGrowsFadesItsImagesAndIsResetWhenHidden) {
 
 TEST_F(UiMotionTest, PopInWithoutImagesStillResetsItsScale) {
     auto& panel = Widget("Plain");
-    panel.AddComponent<UIActionManager>().actionType = ActionType::SCALEONE;
+    panel.AddComponent<game::UIActionManager>().actionType = game::ActionType::SCALEONE;
     panel.SetActive(true);
     Frames(200);
     panel.SetActive(false);
@@ -149,12 +149,12 @@ TEST_F(UiMotionTest, PopInWithoutImagesStillResetsItsScale) {
 
 TEST_F(UiMotionTest, LoopingEffectsKeepMovingAtTimeScaleZeroAndStopWhereTheyAreWhenHidden) {
     struct Case {
-        ActionType type;
+        game::ActionType type;
         bool movesScale;
     };
-    for (const Case c : {Case{ActionType::SHAKESCALE, true}, Case{ActionType::SHAKEPOSITION, false}, Case{ActionType::PUNCH, false}}) {
+    for (const Case c : {Case{game::ActionType::SHAKESCALE, true}, Case{game::ActionType::SHAKEPOSITION, false}, Case{game::ActionType::PUNCH, false}}) {
         auto& widget = Widget("Button");
-        widget.AddComponent<UIActionManager>().actionType = c.type;
+        widget.AddComponent<game::UIActionManager>().actionType = c.type;
         auto& rect = *widget.GetComponent<engine::RectTransform>();
         world.SetTimeScale(0.0f);
         widget.SetActive(true);
@@ -178,7 +178,7 @@ TEST_F(UiMotionTest, LoopingEffectsKeepMovingAtTimeScaleZeroAndStopWhereTheyAreW
 TEST_F(UiMotionTest, PressBumpSwellsTheParentAndSnapsBack) {
     auto& parent = Widget("Play");
     auto& label = engine::CreateUiObject(world, "Label", parent).Object();
-    auto& action = label.AddComponent<UIActionManager>();
+    auto& action = label.AddComponent<game::UIActionManager>();
     parent.SetActive(true);
     action.DoScale();
     Frames(7);
@@ -191,23 +191,23 @@ TEST_F(UiMotionTest, PressBumpSwellsTheParentAndSnapsBack) {
 
 class SlideInTest : public UiMotionTest {
 protected:
-    UI_SlideIn& Panel(SlideType type, float smooth, engine::UiVec2 home = {40, 30}) {
+    game::UI_SlideIn& Panel(game::SlideType type, float smooth, engine::UiVec2 home = {40, 30}) {
         auto& widget = Widget("Panel", false);
         widget.GetComponent<engine::RectTransform>()->anchoredPosition = home;
-        auto& slide = widget.AddComponent<UI_SlideIn>();
+        auto& slide = widget.AddComponent<game::UI_SlideIn>();
         slide.slideType = type;
         slide.smooth = smooth;
         return slide;
     }
-    engine::UiVec2 At(UI_SlideIn& s) { return s.Object().GetComponent<engine::RectTransform>()->anchoredPosition; }
+    engine::UiVec2 At(game::UI_SlideIn& s) { return s.Object().GetComponent<engine::RectTransform>()->anchoredPosition; }
 };
 
 TEST_F(SlideInTest, StartsOneScreenLengthAwayInPixels) {
     const struct {
-        SlideType type;
+        game::SlideType type;
         engine::UiVec2 start;
-    } cases[] = {{SlideType::FromBottom, {40, 30 - 720}}, {SlideType::FromTop, {40, 30 + 720}},
-                 {SlideType::FromLeft, {40 - 1080, 30}}, {SlideType::FromRight, {40 + 1080, 30}}};
+    } cases[] = {{game::SlideType::FromBottom, {40, 30 - 720}}, {game::SlideType::FromTop, {40, 30 + 720}},
+                 {game::SlideType::FromLeft, {40 - 1080, 30}}, {game::SlideType::FromRight, {40 + 1080, 30}}};
     for (const auto& c : cases) {
         auto& slide = Panel(c.type, 0.3f);
         slide.Object().SetActive(true);
@@ -221,7 +221,7 @@ TEST_F(SlideInTest, EachFrameCoversTheSameShareOfTheWay) {
         float share;
     } cases[] = {{0.1f, 0.028f}, {0.2f, 0.104f}, {0.3f, 0.216f}, {0.5f, 0.5f}, {1.0f, 1.0f}, {3.0f, 1.0f}, {0.0f, 0.0f}};
     for (const auto& c : cases) {
-        auto& slide = Panel(SlideType::FromLeft, c.smooth);
+        auto& slide = Panel(game::SlideType::FromLeft, c.smooth);
         slide.Object().SetActive(true);
         Frames(1);
         EXPECT_NEAR(At(slide).x, (40.0f - 1080.0f) + 1080.0f * c.share, 0.01f) << c.smooth;
@@ -231,7 +231,7 @@ TEST_F(SlideInTest, EachFrameCoversTheSameShareOfTheWay) {
 }
 
 TEST_F(SlideInTest, SlidesWhilePausedAndNeverSnapsHome) {
-    auto& slide = Panel(SlideType::FromBottom, 0.5f);
+    auto& slide = Panel(game::SlideType::FromBottom, 0.5f);
     world.SetTimeScale(0.0f);
     slide.Object().SetActive(true);
     Frames(10);
@@ -240,7 +240,7 @@ TEST_F(SlideInTest, SlidesWhilePausedAndNeverSnapsHome) {
 }
 
 TEST_F(SlideInTest, ShowingAgainStartsOneScreenBeyondWhereItStopped) {
-    auto& slide = Panel(SlideType::FromRight, 0.2f);
+    auto& slide = Panel(game::SlideType::FromRight, 0.2f);
     slide.Object().SetActive(true);
     Frames(5);
     const float stopped = At(slide).x;
@@ -251,7 +251,7 @@ TEST_F(SlideInTest, ShowingAgainStartsOneScreenBeyondWhereItStopped) {
 }
 
 TEST_F(SlideInTest, ClosedPanelEasesUpAndComesHomeWhenShownAgain) {
-    auto& slide = Panel(SlideType::FromTop, 1.0f);
+    auto& slide = Panel(game::SlideType::FromTop, 1.0f);
     slide.Object().SetActive(true);
     Frames(1);
     EXPECT_EQ(At(slide), (engine::UiVec2{40, 30}));
@@ -265,7 +265,7 @@ TEST_F(SlideInTest, ClosedPanelEasesUpAndComesHomeWhenShownAgain) {
 }
 
 TEST_F(SlideInTest, ClosedSidePanelLeavesThroughItsOwnEdge) {
-    auto& slide = Panel(SlideType::FromLeft, 1.0f);
+    auto& slide = Panel(game::SlideType::FromLeft, 1.0f);
     slide.Object().SetActive(true);
     Frames(1);
     slide.CloseWindow();

@@ -14,7 +14,7 @@ protected:
     engine::GameObject& bus = world.CreateObject("Bus", nullptr, false);
     vehicle::CarController* car = nullptr;
     vehicle::ScriptedDriver* script = nullptr;
-    VehicleExhaust* exhaust = nullptr;
+    game::VehicleExhaust* exhaust = nullptr;
     std::vector<engine::ParticleSystem*> emitters;
 
     void SetUp() override {
@@ -27,7 +27,7 @@ protected:
         car->driver = engine::RefTo(script);
         for (const char* name : {"SmokeLeft", "SmokeRight"})
             emitters.push_back(&world.CreateObject(name, &bus).AddComponent<engine::ParticleSystem>());
-        exhaust = &bus.AddComponent<VehicleExhaust>();
+        exhaust = &bus.AddComponent<game::VehicleExhaust>();
         exhaust->MinimumParticles = 5;
         exhaust->MaximumParticles = 40;
         for (auto* e : emitters) exhaust->SmokeParticle.push_back(engine::RefTo(e));
