@@ -3,15 +3,15 @@
 # grow. Prints both peaks (KB), the wall time of each run and the growth; exits 1 when the long
 # run peaks more than 1 MB above the short one.
 #   bench/headless_memory.sh [path/to/busline] [short seconds] [long seconds]
-# Defaults: build/rel/app/busline, 600 and 14400 (4 simulated hours, a few seconds of wall time).
+# Defaults: build/release/app/busline, 600 and 14400 (4 simulated hours, a few seconds of wall time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-game="${1:-build/rel/app/busline}"
+game="${1:-build/release/app/busline}"
 short="${2:-600}"
 long="${3:-14400}"
 limit_kb=1024
 
-[[ -x "$game" ]] || { echo "no game at $game (build the busline target of build/rel first)" >&2; exit 2; }
+[[ -x "$game" ]] || { echo "no game at $game (scripts/play builds it, or cmake --build build/release --target busline)" >&2; exit 2; }
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (Debian package 'time')" >&2; exit 2; }
 data="$(mktemp -d)"
 trap 'rm -rf "$data"' EXIT
