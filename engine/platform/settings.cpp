@@ -1,18 +1,13 @@
 #include "engine/platform/settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
+
+#include "engine/core/small_file.h"
 
 namespace engine {
 namespace {
@@ -66,27 +61,6 @@ std::string OtherReason(const Json::exception& e) {
     return OneLine(what);
 }
 
-// Closes the descriptor on every way out of LoadFile.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-std::string OpenFailure(int error_number) {
-    if (error_number == ENOENT || error_number == ENOTDIR) return "no such file";
-    if (error_number == EACCES || error_number == EPERM) return "permission denied";
-    return std::strerror(error_number);
-}
-
 std::optional<std::string> ValueAsText(const Json& value) {
     if (value.is_string()) return value.get<std::string>();
     if (value.is_boolean()) return value.get<bool>() ? "true" : "false";
@@ -98,50 +72,13 @@ std::optional<std::string> ValueAsText(const Json& value) {
 
 std::optional<Settings> Settings::LoadFile(const std::filesystem::path& path, std::string& error) {
     const std::string name = path.string();
-    // Non-blocking, so a FIFO put where the file belongs cannot hold the game at its open.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.Get() < 0) {
-        error = Prefix(name) + "cannot open file (" + OpenFailure(errno) + ")";
+    std::string problem;
+    const std::optional<std::string> contents = ReadSmallRegularFile(path, kMaxFileBytes, "settings file", problem);
+    if (!contents) {
+        error = Prefix(name) + problem;
         return std::nullopt;
     }
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0) {
-        error = Prefix(name) + "cannot read file (" + std::strerror(errno) + ")";
-        return std::nullopt;
-    }
-    if (S_ISDIR(status.st_mode)) {
-        error = Prefix(name) + "is a directory, not a settings file";
-        return std::nullopt;
-    }
-    // A device such as /dev/zero never ends and a pipe may never answer.
-    if (!S_ISREG(status.st_mode)) {
-        error = Prefix(name) + "is not a regular file (a device, pipe or socket)";
-        return std::nullopt;
-    }
-    const std::string too_large = Prefix(name) + "is larger than " + std::to_string(kMaxFileBytes) + " bytes";
-    if (static_cast<std::uintmax_t>(status.st_size) > kMaxFileBytes) {
-        error = too_large;
-        return std::nullopt;
-    }
-    // Read to one byte past the cap: the file may have grown since fstat.
-    std::string contents(kMaxFileBytes + 1, '\0');
-    std::size_t filled = 0;
-    while (filled < contents.size()) {
-        const ssize_t got = ::read(file.Get(), contents.data() + filled, contents.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            error = Prefix(name) + "read failed (" + std::strerror(errno) + ")";
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    if (filled > kMaxFileBytes) {
-        error = too_large;
-        return std::nullopt;
-    }
-    contents.resize(filled);
-    return FromJsonText(contents, error, name);
+    return FromJsonText(*contents, error, name);
 }
 
 std::optional<Settings> Settings::FromJsonText(std::string_view text, std::string& error,

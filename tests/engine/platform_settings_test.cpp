@@ -50,13 +50,13 @@ TEST_F(SettingsFileTest, MissingFileNamesTheFile) {
     std::string error;
     EXPECT_FALSE(Settings::LoadFile(path, error));
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
-    EXPECT_NE(error.find("no such file"), std::string::npos) << error;
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
 }
 
 TEST_F(SettingsFileTest, DirectoryIsNotASettingsFile) {
     std::string error;
     EXPECT_FALSE(Settings::LoadFile(dir_, error));
-    EXPECT_NE(error.find("is a directory"), std::string::npos) << error;
+    EXPECT_NE(error.find("is a folder, not a settings file"), std::string::npos) << error;
 }
 
 TEST_F(SettingsFileTest, MalformedFileNamesFileAndPosition) {
