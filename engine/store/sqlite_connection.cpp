@@ -85,15 +85,7 @@ Status Connection::Open(const std::filesystem::path& file) {
     Close();
     // SQLite reads "" and ":memory:" as private databases that vanish on close; "./" keeps them file names.
     const std::filesystem::path name = file.is_relative() ? std::filesystem::path(".") / file : file;
-    int code = sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (code != SQLITE_OK) {
-        Status failure{code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code)};
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return failure;
-    }
-    sqlite3_extended_result_codes(db_, 1);
-    return {};
+    return OpenWith(name.c_str(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
 }
 
 Status Connection::OpenReadOnly(const std::filesystem::path& file, ReadOnly mode) {
@@ -103,7 +95,11 @@ Status Connection::OpenReadOnly(const std::filesystem::path& file, ReadOnly mode
     const std::filesystem::path absolute = std::filesystem::absolute(file, error);
     if (error) return {SQLITE_CANTOPEN, "no absolute path (" + error.message() + ")"};
     const std::string uri = FileUri(absolute, mode == ReadOnly::WithLog ? "mode=ro" : "immutable=1");
-    int code = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    return OpenWith(uri.c_str(), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+}
+
+Status Connection::OpenWith(const char* name, int flags) {
+    const int code = sqlite3_open_v2(name, &db_, flags, nullptr);
     if (code != SQLITE_OK) {
         Status failure{code, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code)};
         sqlite3_close(db_);

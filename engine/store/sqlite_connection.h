@@ -85,6 +85,9 @@ public:
     Status SkipCheckpointOnClose();
 
 private:
+    // sqlite3_open_v2 with `flags`; on failure the half-open handle is closed.
+    Status OpenWith(const char* name, int flags);
+
     sqlite3* db_ = nullptr;
 };
 
