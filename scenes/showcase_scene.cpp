@@ -16,6 +16,11 @@
 #include "engine/render/procedural_textures.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/terrain_renderer.h"
+#include "engine/anim/animator.h"
+#include "engine/physics/rigid_body.h"
+#include "packages/vehicle/vehicle_presets.h"
+#include "scenes/bus_prefab.h"
+#include "scenes/passenger_prefab.h"
 #include "scenes/showcase_ui.h"
 
 namespace scenes {
@@ -110,25 +115,36 @@ void BuildRoad(engine::World& world) {
     r.castShadows = false;
 }
 
-void BuildBus(engine::World& world, Kit& kit) {
-    GameObject& bus = world.CreateObject("Bus");
-    bus.SetLocalPosition({-2.0f, 0.0f, 9.0f});
-    bus.SetLocalEulerAngles({0.0f, 4.0f, 0.0f});
-    auto body = kit.Paint({0.96f, 0.70f, 0.12f, 1}, 0.35f);
-    auto glass = kit.Paint({0.10f, 0.16f, 0.24f, 1}, 0.9f);
-    glass->shininess = 96.0f;
-    auto trim = kit.Paint({0.16f, 0.16f, 0.18f, 1});
-    auto stripe = kit.Paint({0.82f, 0.20f, 0.14f, 1}, 0.3f);
-    Piece(world, &bus, "Body", kit.cube, body, {0.0f, 1.75f, 0.0f}, {2.5f, 2.6f, 11.0f});
-    Piece(world, &bus, "Windows", kit.cube, glass, {0.0f, 2.3f, 0.3f}, {2.54f, 0.95f, 9.4f});
-    Piece(world, &bus, "Windscreen", kit.cube, glass, {0.0f, 2.0f, -5.47f}, {2.2f, 1.5f, 0.1f});
-    Piece(world, &bus, "Stripe", kit.cube, stripe, {0.0f, 1.3f, 0.0f}, {2.53f, 0.22f, 11.02f});
-    Piece(world, &bus, "Bumper", kit.cube, trim, {0.0f, 0.62f, -5.55f}, {2.45f, 0.35f, 0.2f});
-    Piece(world, &bus, "RoofBox", kit.cube, body, {0.0f, 3.15f, 1.5f}, {1.6f, 0.25f, 3.5f});
-    const float wheelZ[2] = {-3.6f, 3.4f};
-    for (float z : wheelZ)
-        for (float side : {-1.0f, 1.0f})
-            Piece(world, &bus, "Wheel", kit.cylinder, trim, {side * 1.12f, 0.52f, z}, {1.04f, 0.34f, 1.04f}, {0.0f, 0.0f, 90.0f});
+// The game's own bus at the stop, doors open, with passengers walking up to it.
+void BuildBusAtStop(engine::World& world) {
+    BusDefinition def;
+    if (const auto* presets = world.Service<vehicle::BusPresets>()) {
+        std::string error;
+        if (auto tuning = presets->Load(0, error)) def.tuning = *tuning;
+    }
+    GameObject& bus = BuildBus(world, def);
+    bus.SetLocalPosition({2.0f, kRideHeight, 7.0f});
+    bus.GetComponent<engine::RigidBody>()->SetKinematic(true);  // a picture: it stands where it is put
+    bus.SetActive(true);
+    bus.Find("Doors")->GetComponent<engine::Animator>()->SetBool("DoorOpen", true);
+    bus.Find("Headlights")->SetActive(true);
+    const Vec3 door = bus.Position() + FrontDoorOutside(def.tuning);
+    const struct {
+        const char* figure;
+        Vec3 offset;
+        float yaw;
+        bool walking;
+    } people[] = {
+        {"Male1", {0.6f, 0.0f, -0.6f}, -100.0f, true},
+        {"Female1", {1.8f, 0.0f, 0.9f}, -120.0f, true},
+        {"Male3", {2.9f, 0.0f, 2.2f}, -150.0f, false},
+        {"Female2", {3.3f, 0.0f, 4.0f}, 200.0f, false},
+    };
+    for (const auto& p : people) {
+        GameObject& person = BuildPassenger(world, nullptr, {p.figure, door + p.offset, p.yaw, 0});
+        person.GetComponent<engine::RigidBody>()->SetKinematic(true);
+        person.GetComponent<engine::Animator>()->SetBool("Walk", p.walking);
+    }
 }
 
 void BuildHouse(engine::World& world, Kit& kit, Vec3 at, float yaw, Color walls, Color roof, bool smoke) {
@@ -240,7 +256,7 @@ void BuildShowcaseScene(engine::World& world) {
     Kit kit;
     BuildTerrain(world);
     BuildRoad(world);
-    BuildBus(world, kit);
+    BuildBusAtStop(world);
     BuildHouse(world, kit, {15.5f, 0.0f, 12.0f}, 90.0f, {0.93f, 0.89f, 0.80f, 1}, {0.62f, 0.22f, 0.16f, 1}, true);
     BuildHouse(world, kit, {-15.0f, 0.0f, 40.0f}, 80.0f, {0.80f, 0.86f, 0.90f, 1}, {0.30f, 0.32f, 0.38f, 1}, false);
     BuildBusStop(world, kit);

@@ -1,0 +1,228 @@
+#include "scenes/bus_prefab.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/physics/collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_primitives.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "packages/vehicle/car_controller.h"
+#include "scenes/passenger_prefab.h"
+#include "scenes/scene_kit.h"
+
+namespace scenes {
+namespace {
+
+using engine::AnimatorTrack;
+using engine::Color;
+using engine::GameObject;
+using engine::Vec3;
+
+constexpr float kFloorHeight = 0.25f;   // the cabin floor above the chassis bottom
+constexpr float kBodyBottom = -0.12f;   // the skirt's lower edge, a hand's width above the road
+constexpr float kDoorWidth = 1.2f;
+
+struct Shapes {
+    std::shared_ptr<engine::Mesh> cube = engine::primitives::Cube();
+    std::shared_ptr<engine::Mesh> cylinder = engine::primitives::Cylinder(0.5f, 1.0f, 18);
+    std::shared_ptr<engine::Mesh> sphere = engine::primitives::Sphere(0.5f, 12, 8);
+};
+
+float FrontDoorZ(const vehicle::VehicleTuning& t) { return t.chassisHalfExtents.z - 1.05f; }
+float MiddleDoorZ(const vehicle::VehicleTuning& t) { return (t.frontAxleZ + t.rearAxleZ) * 0.5f - 0.4f; }
+
+void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
+    const Vec3 half = def.tuning.chassisHalfExtents;
+    const float roof = half.y * 2.0f + 0.15f;
+    const auto body = Paint(def.paint, 0.35f), stripe = Paint(def.stripe, 0.3f), trim = Paint({0.16f, 0.16f, 0.18f, 1});
+    auto glass = Paint({0.10f, 0.16f, 0.24f, 1}, 0.9f);
+    glass->shininess = 96.0f;
+    const float length = half.z * 2.0f, width = half.x * 2.0f;
+    GameObject& shell = world.CreateObject("Shell", &bus);
+    Piece(world, &shell, "Lower", s.cube, body, {0.0f, kBodyBottom + 0.55f, 0.0f}, {width, 1.1f, length});
+    Piece(world, &shell, "Roof", s.cube, body, {0.0f, roof - 0.12f, 0.0f}, {width, 0.24f, length});
+    Piece(world, &shell, "Stripe", s.cube, stripe, {0.0f, kBodyBottom + 1.0f, 0.0f}, {width + 0.03f, 0.2f, length + 0.02f});
+    // The window band: glass all round with pillars between the panes.
+    const float bandBottom = kBodyBottom + 1.1f, bandTop = roof - 0.24f, bandMid = (bandBottom + bandTop) * 0.5f;
+    Piece(world, &shell, "Windows", s.cube, glass, {0.0f, bandMid, -0.1f}, {width - 0.04f, bandTop - bandBottom, length - 0.4f});
+    for (float z = -half.z + 0.4f; z < half.z - 1.5f; z += 1.6f)
+        for (float side : {-1.0f, 1.0f})
+            Piece(world, &shell, "Pillar", s.cube, body, {side * (half.x - 0.01f), bandMid, z}, {0.04f, bandTop - bandBottom, 0.14f});
+    Piece(world, &shell, "Windscreen", s.cube, glass, {0.0f, bandMid - 0.2f, half.z - 0.02f}, {width - 0.2f, bandTop - bandBottom + 0.5f, 0.06f});
+    Piece(world, &shell, "RearWindow", s.cube, glass, {0.0f, bandMid, -half.z + 0.02f}, {width - 0.5f, 0.8f, 0.06f});
+    Piece(world, &shell, "FrontBumper", s.cube, trim, {0.0f, kBodyBottom + 0.12f, half.z + 0.05f}, {width, 0.3f, 0.12f});
+    Piece(world, &shell, "RearBumper", s.cube, trim, {0.0f, kBodyBottom + 0.12f, -half.z - 0.05f}, {width, 0.3f, 0.12f});
+    Piece(world, &shell, "DestinationSign", s.cube, Glow({1.0f, 0.62f, 0.1f, 1}), {0.0f, roof - 0.42f, half.z + 0.005f}, {1.6f, 0.22f, 0.03f});
+    Piece(world, &shell, "RoofBox", s.cube, body, {0.0f, roof + 0.12f, -half.z * 0.35f}, {1.5f, 0.24f, 3.2f});
+    for (float side : {-1.0f, 1.0f}) {
+        Piece(world, &shell, "Mirror", s.cube, trim, {side * (half.x + 0.22f), bandMid, half.z - 0.3f}, {0.06f, 0.35f, 0.18f});
+        Piece(world, &shell, "TailLamp", s.cube, Glow({0.75f, 0.06f, 0.05f, 1}), {side * (half.x - 0.25f), kBodyBottom + 0.5f, -half.z - 0.01f}, {0.3f, 0.18f, 0.03f});
+        Piece(world, &shell, "LampHousing", s.cube, Paint({0.85f, 0.85f, 0.8f, 1}, 0.8f), {side * (half.x - 0.32f), kBodyBottom + 0.42f, half.z + 0.01f}, {0.38f, 0.16f, 0.03f});
+    }
+    // Wheels at the tuning's axles, seen through the skirt's arches.
+    for (float z : {def.tuning.frontAxleZ, def.tuning.rearAxleZ})
+        for (float side : {-1.0f, 1.0f})
+            Piece(world, &shell, "Wheel", s.cylinder, trim, {side * (def.tuning.trackWidth * 0.5f), def.tuning.wheelRadius - kRideHeight, z},
+                  {def.tuning.wheelRadius * 2.0f, 0.32f, def.tuning.wheelRadius * 2.0f}, {0.0f, 0.0f, 90.0f});
+    // Seats in two rows along the aisle, visible through the glass.
+    const auto seat = Paint({0.20f, 0.28f, 0.55f, 1}, 0.1f);
+    for (float z = -half.z + 1.4f; z < FrontDoorZ(def.tuning) - 1.4f; z += 1.15f) {
+        if (z > MiddleDoorZ(def.tuning) - kDoorWidth && z < MiddleDoorZ(def.tuning) + kDoorWidth) continue;
+        for (float side : {-1.0f, 1.0f}) {
+            Piece(world, &shell, "Seat", s.cube, seat, {side * 0.75f, kFloorHeight + 0.25f, z}, {0.9f, 0.12f, 0.5f});
+            Piece(world, &shell, "SeatBack", s.cube, seat, {side * 0.75f, kFloorHeight + 0.6f, z - 0.24f}, {0.9f, 0.6f, 0.08f});
+        }
+    }
+}
+
+void BuildDoors(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
+    const Vec3 half = def.tuning.chassisHalfExtents;
+    const auto door = Paint({0.12f, 0.18f, 0.24f, 1}, 0.8f), frame = Paint({0.2f, 0.2f, 0.22f, 1});
+    GameObject& doors = world.CreateObject("Doors", &bus);
+    auto& animator = doors.AddComponent<engine::Animator>();
+    const float height = half.y * 2.0f - 0.2f, y = kBodyBottom + height * 0.5f + 0.05f;
+    for (const auto& [name, z] : {std::pair{"FrontDoor", FrontDoorZ(def.tuning)}, std::pair{"MiddleDoor", MiddleDoorZ(def.tuning)}}) {
+        // Two leaves that swing out and slide apart along the side.
+        for (float dir : {-1.0f, 1.0f}) {
+            const std::string leafName = std::string(name) + (dir < 0 ? "Rear" : "Front");
+            const Vec3 closed{half.x + 0.02f, y, z + dir * kDoorWidth * 0.25f};
+            const Vec3 open{half.x + 0.22f, y, z + dir * kDoorWidth * 0.72f};
+            GameObject& leaf = Piece(world, &doors, leafName.c_str(), s.cube, door, closed, {0.05f, height, kDoorWidth * 0.5f - 0.02f});
+            Piece(world, &leaf, "Edge", s.cube, frame, {0.0f, 0.0f, 0.0f}, {1.3f, 1.0f, 0.06f});
+            animator.AddTrack(AnimatorTrack{"DoorOpen", leafName, AnimatorTrack::Property::Position, closed, open, 0.7f});
+        }
+    }
+}
+
+void BuildHeadlights(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
+    const Vec3 half = def.tuning.chassisHalfExtents;
+    GameObject& lights = world.CreateObject("Headlights", &bus, false);
+    const auto lamp = Glow({1.0f, 0.97f, 0.85f, 1});
+    const auto beam = Glow({1.0f, 0.95f, 0.70f, 1}, 0.22f);
+    for (float side : {-1.0f, 1.0f}) {
+        Piece(world, &lights, "Lamp", s.cube, lamp, {side * (half.x - 0.32f), kBodyBottom + 0.42f, half.z + 0.03f}, {0.34f, 0.13f, 0.02f});
+        Piece(world, &lights, "Halo", s.sphere, Glow({1.0f, 0.95f, 0.75f, 1}, 0.35f), {side * (half.x - 0.32f), kBodyBottom + 0.42f, half.z + 0.08f}, {0.6f, 0.35f, 0.1f});
+    }
+    // The light on the road: a long pale patch that widens away from the bus.
+    for (int i = 0; i < 3; ++i) {
+        const float along = 3.0f + static_cast<float>(i) * 4.0f, widthAt = 2.4f + static_cast<float>(i) * 1.6f;
+        auto& patch = Piece(world, &lights, "Beam", s.cube, beam, {0.0f, 0.03f, half.z + along}, {widthAt, 0.01f, 4.05f});
+        patch.GetComponent<engine::MeshRenderer>()->castShadows = false;
+    }
+}
+
+void BuildCameras(engine::World& world, GameObject& bus, const BusDefinition& def) {
+    const Vec3 half = def.tuning.chassisHalfExtents;
+    auto addCamera = [&](const char* name, Vec3 at, Vec3 lookAt, float fov) {
+        GameObject& o = world.CreateObject(name, &bus, false);
+        o.SetLocalPosition(at);
+        o.SetLocalRotation(LookFromTo(at, lookAt));
+        auto& camera = o.AddComponent<engine::Camera>();
+        camera.fieldOfView = fov;
+        camera.nearClip = 0.1f;
+        camera.farClip = def.cameraFarMetres;
+    };
+    const float doorZ = FrontDoorZ(def.tuning);
+    addCamera("ParkingCamera", {half.x + 7.5f, 3.2f, doorZ + 6.0f}, {half.x, 1.2f, doorZ - 1.5f}, 50.0f);
+    addCamera("DriverCamera", {-0.55f, kFloorHeight + 1.65f, half.z - 1.1f}, {-0.55f, kFloorHeight + 1.2f, half.z + 20.0f}, 65.0f);
+}
+
+engine::ParticleSystem& Emitter(engine::World& world, GameObject& parent, const char* name, Vec3 at, Vec3 euler, bool active) {
+    GameObject& o = world.CreateObject(name, &parent, active);
+    o.SetLocalPosition(at);
+    o.SetLocalEulerAngles(euler);
+    return o.AddComponent<engine::ParticleSystem>();
+}
+
+void BuildEffects(engine::World& world, GameObject& bus, const BusDefinition& def) {
+    const Vec3 half = def.tuning.chassisHalfExtents;
+    auto& sparkles = Emitter(world, bus, "CpPickEffect", {0.0f, half.y * 2.0f + 0.6f, 0.0f}, {-90.0f, 0.0f, 0.0f}, false);
+    sparkles.playOnAwake = true;
+    sparkles.SetMaxParticles(120);
+    sparkles.emissionRate = 80.0f;
+    sparkles.lifetime = 1.2f;
+    sparkles.startSpeed = 3.0f;
+    sparkles.spreadAngle = 55.0f;
+    sparkles.emitterRadius = 1.2f;
+    sparkles.startSize = 0.35f;
+    sparkles.endSize = 0.05f;
+    sparkles.startColor = {0.45f, 1.0f, 0.55f, 1.0f};
+    sparkles.endColor = {0.9f, 1.0f, 0.6f, 0.0f};
+    sparkles.gravity = {0.0f, -2.0f, 0.0f};
+
+    auto& coins = Emitter(world, bus, "CoinsPickEffect", {0.0f, half.y * 2.0f + 0.3f, half.z * 0.5f}, {-90.0f, 0.0f, 0.0f}, false);
+    coins.SetMaxParticles(80);
+    coins.emissionRate = 90.0f;
+    coins.lifetime = 0.9f;
+    coins.startSpeed = 4.0f;
+    coins.spreadAngle = 40.0f;
+    coins.emitterRadius = 0.5f;
+    coins.startSize = 0.3f;
+    coins.endSize = 0.2f;
+    coins.startColor = {1.0f, 0.84f, 0.2f, 1.0f};
+    coins.endColor = {1.0f, 0.7f, 0.1f, 0.0f};
+    coins.gravity = {0.0f, -6.0f, 0.0f};
+
+    auto& smoke = Emitter(world, bus, "Exhaust", {-half.x + 0.4f, 0.28f, -half.z - 0.1f}, {0.0f, 180.0f, 0.0f}, true);
+    smoke.playOnAwake = true;
+    smoke.SetMaxParticles(60);
+    smoke.emissionRate = 10.0f;
+    smoke.lifetime = 1.6f;
+    smoke.startSpeed = 1.2f;
+    smoke.spreadAngle = 12.0f;
+    smoke.startSize = 0.15f;
+    smoke.endSize = 1.1f;
+    smoke.startColor = {0.35f, 0.35f, 0.37f, 0.45f};
+    smoke.endColor = {0.6f, 0.6f, 0.62f, 0.0f};
+    smoke.gravity = {0.0f, 0.5f, 0.0f};
+    smoke.drag = 0.6f;
+}
+
+// One path per figure: out at the door, up the step, along the aisle, onto its own seat.
+void BuildWayPoints(engine::World& world, GameObject& bus, const BusDefinition& def) {
+    const Vec3 half = def.tuning.chassisHalfExtents;
+    const float doorZ = FrontDoorZ(def.tuning);
+    const Vec3 outside = FrontDoorOutside(def.tuning);
+    for (int figure = 0; figure < kPassengerFigureCount; ++figure) {
+        GameObject& group = world.CreateObject("WayPoints" + std::to_string(figure + 1), &bus);
+        const float seatZ = doorZ - 2.7f - 1.15f * static_cast<float>(figure);
+        const float seatX = figure % 2 == 0 ? 0.75f : -0.75f;
+        const Vec3 points[] = {
+            outside,
+            {half.x - 0.45f, kFloorHeight, doorZ},  // through the door
+            {0.0f, kFloorHeight, doorZ - 1.3f},     // into the aisle
+            {0.0f, kFloorHeight, seatZ},            // beside its row
+            {seatX, kFloorHeight, seatZ},           // the seat
+        };
+        int index = 0;
+        for (const Vec3& p : points) {
+            GameObject& point = world.CreateObject("WayPoint" + std::to_string(index++), &group);
+            point.SetLocalPosition(p);
+        }
+    }
+}
+
+}  // namespace
+
+engine::Vec3 FrontDoorOutside(const vehicle::VehicleTuning& tuning) {
+    return {tuning.chassisHalfExtents.x + 1.3f, -kRideHeight, FrontDoorZ(tuning)};
+}
+
+engine::GameObject& BuildBus(engine::World& world, const BusDefinition& def) {
+    static const Shapes shapes;
+    GameObject& bus = world.CreateObject(def.name, nullptr, false);
+    bus.SetLayer(def.physicsLayer);
+    vehicle::CarController::Equip(bus, def.tuning);
+    BuildShell(world, bus, def, shapes);
+    BuildDoors(world, bus, def, shapes);
+    BuildHeadlights(world, bus, def, shapes);
+    BuildCameras(world, bus, def);
+    BuildEffects(world, bus, def);
+    BuildWayPoints(world, bus, def);
+    return bus;
+}
+
+}  // namespace scenes

@@ -1,0 +1,44 @@
+#pragma once
+// A bus of the driving level, built from its tuning (packages/vehicle). The object is hidden,
+// as the level expects; showing it puts it into the physics world. Its origin is the middle of
+// the chassis box's bottom face, +z forward, the doors on the right (+x) side. Children the
+// level logic finds by name:
+//   "Doors"           an animator whose flag "DoorOpen" slides the front and middle doors open
+//   "Headlights"      the lamps' glow and their light on the road (hidden: lights off)
+//   "ParkingCamera"   a fixed view of the front door from outside (hidden)
+//   "DriverCamera"    the cabin view (hidden)
+//   "CpPickEffect"    sparkles over the roof when a checkpoint is passed (hidden)
+//   "CoinsPickEffect" a burst of gold when coins are touched (hidden, not playing)
+//   "Exhaust"         the exhaust pipe's smoke emitter
+//   "WayPoints1" ... "WayPoints5"  one path per passenger figure, from outside the front door
+//                     to a seat; the last way point of each is the seat (facing forward)
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+#include "engine/render/color.h"
+#include "packages/vehicle/vehicle_tuning.h"
+
+namespace scenes {
+
+// How high the chassis bottom (the bus's origin) rides above the road on its springs, metres,
+// for every bus of assets/vehicles. A stop puts the bus at its pose, so it sits this high.
+inline constexpr float kRideHeight = 0.45f;
+
+struct BusDefinition {
+    std::string name = "Bus1";
+    vehicle::VehicleTuning tuning;             // from the bus's file in assets/vehicles
+    engine::Color paint{0.96f, 0.70f, 0.12f, 1.0f};
+    engine::Color stripe{0.82f, 0.20f, 0.14f, 1.0f};
+    int physicsLayer = 0;                      // the level's bus layer
+    float cameraFarMetres = 250.0f;            // far drawing distance of its cameras
+};
+
+// Builds the bus, hidden. Cost: about 120 objects.
+engine::GameObject& BuildBus(engine::World& world, const BusDefinition& def);
+
+// Where the front door opens, on the road, in the bus's own space: the first way point of every
+// path stands there.
+engine::Vec3 FrontDoorOutside(const vehicle::VehicleTuning& tuning);
+
+}  // namespace scenes

@@ -1,0 +1,161 @@
+// The bus and passenger prefabs of the driving level: what the level logic finds in them by name
+// and the motions their animators make.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "packages/vehicle/car_controller.h"
+#include "packages/vehicle/vehicle_presets.h"
+#include "scenes/bus_prefab.h"
+#include "scenes/passenger_prefab.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+
+class ScenePrefabTest : public ::testing::Test {
+protected:
+    engine::World world;
+    vehicle::VehicleTuning tuning = LoadBus(0);
+
+    ScenePrefabTest() { world.CreateSystem<engine::PhysicsWorld>(); }
+
+    static vehicle::VehicleTuning LoadBus(int index) {
+        std::string error;
+        auto t = vehicle::BusPresets(BUSLINE_SOURCE_DIR "/assets").Load(index, error);
+        EXPECT_TRUE(t) << error;
+        return t.value_or(vehicle::VehicleTuning{});
+    }
+    void Step(int frames) {
+        for (int i = 0; i < frames; ++i) world.Step(1.0 / 60.0);
+    }
+    // The angle about x of an object turned only about x, degrees.
+    static float PitchOf(const GameObject& o) {
+        const engine::Quat q = o.LocalRotation();
+        return 2.0f * std::atan2(q.x, q.w) / engine::Quat::kDegToRad;
+    }
+    // A point in the bus's own space, of an object below it.
+    static Vec3 LocalToBus(const GameObject& bus, const GameObject& o) {
+        return bus.Rotation().Inverse().Rotate(o.Position() - bus.Position());
+    }
+};
+
+TEST_F(ScenePrefabTest, TheBusIsHiddenAndCarriesWhatTheLevelFindsByName) {
+    GameObject& bus = scenes::BuildBus(world, {"Bus2", tuning});
+    EXPECT_EQ(bus.Name(), "Bus2");
+    EXPECT_FALSE(bus.ActiveSelf());
+    EXPECT_NE(bus.GetComponent<vehicle::CarController>(), nullptr);
+    EXPECT_NE(bus.GetComponent<engine::RigidBody>(), nullptr);
+    for (const char* child : {"Doors", "Headlights", "ParkingCamera", "DriverCamera", "CpPickEffect", "CoinsPickEffect", "Exhaust"})
+        EXPECT_NE(bus.Find(child), nullptr) << child;
+    EXPECT_NE(bus.Find("Doors")->GetComponent<engine::Animator>(), nullptr);
+    // Hidden at first: lights off, no fixed views, no effects.
+    for (const char* child : {"Headlights", "ParkingCamera", "DriverCamera", "CpPickEffect", "CoinsPickEffect"})
+        EXPECT_FALSE(bus.Find(child)->ActiveSelf()) << child;
+}
+
+// Every figure has a path from outside the front door, on the door side, to a seat inside the
+// chassis; the seats differ, so nobody sits on anybody.
+TEST_F(ScenePrefabTest, EachFigureHasAPathFromTheDoorToASeatOfItsOwn) {
+    GameObject& bus = scenes::BuildBus(world, {"Bus1", tuning});
+    bus.SetLocalPosition({10.0f, 0.0f, -4.0f});
+    bus.SetLocalEulerAngles({0.0f, 30.0f, 0.0f});
+    const Vec3 half = tuning.chassisHalfExtents;
+    std::vector<Vec3> seats;
+    for (int group = 1; group <= scenes::kPassengerFigureCount; ++group) {
+        const std::string name = "WayPoints" + std::to_string(group);
+        GameObject* points = bus.Find(name);
+        ASSERT_NE(points, nullptr) << name;
+        ASSERT_GE(points->Children().size(), 2u) << name;
+        const Vec3 first = LocalToBus(bus, *points->Children().front());
+        EXPECT_GT(first.x, half.x) << name << ": the path starts outside the door side";
+        const Vec3 seat = LocalToBus(bus, *points->Children().back());
+        EXPECT_LT(std::fabs(seat.x), half.x) << name;
+        EXPECT_LT(std::fabs(seat.z), half.z) << name;
+        for (const Vec3& other : seats) EXPECT_GT(engine::Length(seat - other), 0.5f) << name;
+        seats.push_back(seat);
+    }
+}
+
+TEST_F(ScenePrefabTest, DoorOpenSlidesTheDoorsOutAndBack) {
+    GameObject& bus = scenes::BuildBus(world, {"Bus1", tuning});
+    bus.GetComponent<engine::RigidBody>()->SetKinematic(true);
+    bus.SetActive(true);
+    GameObject* leaf = bus.Find("Doors/FrontDoorFront");
+    ASSERT_NE(leaf, nullptr);
+    Step(1);
+    const Vec3 closed = leaf->LocalPosition();
+    bus.Find("Doors")->GetComponent<engine::Animator>()->SetBool("DoorOpen", true);
+    Step(60);
+    EXPECT_GT(leaf->LocalPosition().x, closed.x + 0.1f);
+    EXPECT_GT(leaf->LocalPosition().z, closed.z + 0.2f);
+    bus.Find("Doors")->GetComponent<engine::Animator>()->SetBool("DoorOpen", false);
+    Step(60);
+    EXPECT_NEAR(engine::Length(leaf->LocalPosition() - closed), 0.0f, 1e-4f);
+}
+
+TEST_F(ScenePrefabTest, EveryBusDrivesOnItsPrefab) {
+    GameObject& ground = world.CreateObject("Ground");
+    ground.SetLocalPosition({0.0f, -0.5f, 0.0f});
+    ground.AddComponent<engine::BoxCollider>().SetSize({200.0f, 1.0f, 200.0f});
+    for (int index = 0; index < vehicle::BusPresets::kBusCount; ++index) {
+        SCOPED_TRACE(index);
+        GameObject& bus = scenes::BuildBus(world, {"Bus" + std::to_string(index + 1), LoadBus(index)});
+        bus.SetLocalPosition({static_cast<float>(index) * 8.0f - 12.0f, 0.3f, 0.0f});
+        bus.SetActive(true);
+        Step(90);
+        ASSERT_NE(bus.GetComponent<vehicle::CarController>()->Model(), nullptr);
+        EXPECT_NEAR(bus.Position().y, scenes::kRideHeight, 0.05f) << "rides on its springs";
+        // The wheels drawn touch the road, not float above it or sink into it.
+        for (GameObject* piece : bus.Find("Shell")->Children()) {
+            if (piece->Name() != "Wheel") continue;
+            EXPECT_NEAR(piece->Position().y - LoadBus(index).wheelRadius, 0.0f, 0.08f);
+        }
+        bus.SetActive(false);
+    }
+}
+
+TEST_F(ScenePrefabTest, PassengersAreNamedByFigureAndStandStraightUntilTheyWalk) {
+    for (const char* figure : scenes::kPassengerFigures) {
+        SCOPED_TRACE(figure);
+        GameObject& person = scenes::BuildPassenger(world, nullptr, {figure, {0.0f, 0.0f, 0.0f}, 90.0f, 9});
+        EXPECT_EQ(person.Name(), figure);
+        EXPECT_EQ(person.Layer(), 9);
+        EXPECT_NE(person.GetComponent<engine::RigidBody>(), nullptr);
+        EXPECT_NE(person.GetComponent<engine::CapsuleCollider>(), nullptr);
+        person.GetComponent<engine::RigidBody>()->SetKinematic(true);
+        Step(10);
+        GameObject* hip = person.Find("Body/HipL");
+        ASSERT_NE(hip, nullptr);
+        EXPECT_NEAR(PitchOf(*hip), 0.0f, 1e-3f) << "at rest the legs hang straight";
+        person.SetActive(false);
+    }
+}
+
+TEST_F(ScenePrefabTest, WalkSwingsTheLegsAndSitLowersTheBody) {
+    GameObject& person = scenes::BuildPassenger(world, nullptr, {"Female1", {}, 0.0f, 0});
+    person.GetComponent<engine::RigidBody>()->SetKinematic(true);
+    auto* animator = person.GetComponent<engine::Animator>();
+    animator->SetBool("Walk", true);
+    float widest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        Step(1);
+        widest = std::max(widest, std::fabs(PitchOf(*person.Find("Body/HipL"))));
+    }
+    EXPECT_GT(widest, 20.0f);
+    animator->SetBool("Walk", false);
+    animator->SetBool("Sit", true);
+    Step(60);
+    EXPECT_NEAR(person.Find("Body")->LocalPosition().y, -0.45f, 1e-3f);
+    EXPECT_LT(PitchOf(*person.Find("Body/HipL/Thigh")), -80.0f);
+}
+
+}  // namespace
