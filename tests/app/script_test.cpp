@@ -238,6 +238,45 @@ TEST_F(ScriptTest, TheCommandLineNeedsAFileAndNoPrintStore) {
     EXPECT_THAT(withPrint.err, HasSubstr("--print-store"));
 }
 
+// In a window: a screenshot before and one after the tap that opens the info panel. The window
+// runs on SDL's offscreen driver, or under xvfb-run where that makes no OpenGL context.
+TEST_F(ScriptTest, InAWindowTapsAndScreenshotsWork) {
+    const fs::path before = dir.Path() / "before.png", after = dir.Path() / "after.png";
+    const fs::path script = Write("wait 0.5\nscreenshot " + before.string() + "\ntap OnPlayClick\nwait 1\nscreenshot " +
+                                  after.string() + "\n");
+    const std::vector<std::string> args = {"--data-dir", data.string(), "--scene", "showcase", "--script", script.string()};
+    test::ProgramResult run =
+        test::RunWith(BUSLINE_EXE, args, {{"SDL_VIDEODRIVER", "offscreen"}}, (dir.Path() / "out.txt").string(), dir.Path());
+    if (run.exitCode == 1 && run.err.find("cannot open the game window") != std::string::npos) {
+        std::vector<std::string> wrapped = {"-a", BUSLINE_EXE};
+        wrapped.insert(wrapped.end(), args.begin(), args.end());
+        run = test::RunProgram("/usr/bin/xvfb-run", wrapped, dir.Path());
+    }
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::string error;
+    const auto shotBefore = engine::ReadPng(before, &error);
+    ASSERT_TRUE(shotBefore.has_value()) << error;
+    const auto shotAfter = engine::ReadPng(after, &error);
+    ASSERT_TRUE(shotAfter.has_value()) << error;
+    ASSERT_EQ(shotAfter->width, 1280);
+    ASSERT_EQ(shotAfter->height, 720);
+    // The panel's top band (canvas y 700..720 of 1080, x 660..1260 of 1920), clear of its text:
+    // dark blue over the scene after the tap, the scene before it.
+    int panel = 0, changed = 0, samples = 0;
+    for (int x = 460; x < 820; x += 20) {
+        for (int y = 242; y < 250; y += 4) {
+            const size_t at = (static_cast<size_t>(y) * 1280 + static_cast<size_t>(x)) * 4;
+            const uint8_t* p = &shotAfter->rgba[at];
+            const uint8_t* q = &shotBefore->rgba[at];
+            ++samples;
+            panel += p[0] < 60 && p[1] < 65 && p[2] < 80 && p[2] > p[0];
+            changed += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 30;
+        }
+    }
+    EXPECT_EQ(panel, samples) << "the info panel's colour";
+    EXPECT_GT(changed, samples / 2) << "the scene showed there before the tap";
+}
+
 // The scripts kept with the tests, each with the command line it is written for.
 struct KeptScript {
     const char* file;
