@@ -396,6 +396,7 @@ int RunGame(const Options& options) {
 
     int status = 0;
     if (script) {
+        script->AtRunEnd(ScriptTargets{world, input, store, *renderer});
         if (!script->Passed() && !script->Failed())
             script->Abandon(input, loop.ranOutOfSeconds ? "still running when --seconds ran out" : "the game quit before the script ended");
         if (script->Failed()) {

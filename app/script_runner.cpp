@@ -46,6 +46,13 @@ void ScriptRunner::AtFrameStart(const ScriptTargets& targets, double frameSecond
     Begin(targets, step);
 }
 
+void ScriptRunner::AtRunEnd(const ScriptTargets& targets) {
+    if (failed_ || !active_) return;
+    stepSeconds_ += lastFrameSeconds_;
+    lastFrameSeconds_ = 0.0;
+    if (Continue(targets)) active_ = false;
+}
+
 void ScriptRunner::Begin(const ScriptTargets& targets, const ScriptStep& step) {
     if (IsCheckStep(step.kind)) {
         if (std::string found = RunCheckStep(targets.world, targets.store, step); !found.empty()) Fail(step, found);

@@ -47,6 +47,9 @@ public:
     bool Failed() const { return failed_; }
     // "FILE:LINE: STEP: what was found", once Failed().
     const std::string& Failure() const { return failure_; }
+    // The run's last frame has been stepped: a step that finished in it counts as finished (a
+    // wait that ends with --seconds passes); no further step begins.
+    void AtRunEnd(const ScriptTargets& targets);
     // The run ends before the script does: fails the step in progress (or the next one) with `why`.
     // Lets go of a press it holds.
     void Abandon(engine::InputState& input, const std::string& why);

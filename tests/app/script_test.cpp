@@ -152,6 +152,8 @@ TEST_F(ScriptTest, SecondsBoundTheRunAndAStepStillRunningThenFails) {
     const auto tooShort = Run(script, {"--scene", "showcase", "--seconds", "0.95"});
     EXPECT_EQ(tooShort.exitCode, 1) << tooShort.err;
     EXPECT_THAT(tooShort.err, HasSubstr("script.txt:1: hold PlayButton 1: still running when --seconds ran out"));
+    const auto waitToTheEnd = Run("wait 1\n", {"--seconds", "1"});
+    EXPECT_EQ(waitToTheEnd.exitCode, 0) << "the wait ended with the last frame: " << waitToTheEnd.err;
     const auto waiting = Run("wait 5\n", {"--seconds", "1"});
     EXPECT_EQ(waiting.exitCode, 1) << waiting.err;
     EXPECT_THAT(waiting.err, HasSubstr("script.txt:1: wait 5: still running when --seconds ran out"));
@@ -233,6 +235,7 @@ TEST_F(ScriptTest, TheCommandLineNeedsAFileAndNoPrintStore) {
     auto noFile = test::RunProgram(BUSLINE_EXE, {"--headless", "--script"}, dir.Path());
     EXPECT_EQ(noFile.exitCode, 2);
     EXPECT_THAT(noFile.err, HasSubstr("--script needs a file of steps"));
+    EXPECT_THAT(test::RunProgram(BUSLINE_EXE, {"--help"}, dir.Path()).out, HasSubstr("--script FILE"));
     auto withPrint = test::RunProgram(BUSLINE_EXE, {"--print-store", "--script", "x.txt"}, dir.Path());
     EXPECT_EQ(withPrint.exitCode, 2);
     EXPECT_THAT(withPrint.err, HasSubstr("--print-store"));
