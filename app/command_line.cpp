@@ -78,6 +78,9 @@ std::string HelpText() {
            "                       percentile frame times (simulation and rendering), ms\n"
            "  --ads PROFILE        the simulated ad network: 'off' (no ads at all) or pairs like\n"
            "                       fill=0.7,latency=1.5 (also showfail, length, watched)\n"
+           "  --script FILE        run the steps of FILE (wait, tap, hold, expect-shown,\n"
+           "                       expect-hidden, expect-text, expect-store, set-store, autoplay,\n"
+           "                       screenshot), then quit; exit 1 at the first failed step\n"
            "\n"
            "Scenes: " +
            SceneNamesList() + "\n"
@@ -86,7 +89,8 @@ std::string HelpText() {
            KnownSettingsHelp() +
            "\n"
            "Exit status: 0 after a clean quit (also on SIGINT, SIGTERM or SIGHUP, which save first),\n"
-           "2 for a bad command line, 1 when the game cannot run (no display: use --headless).\n"
+           "2 for a bad command line or a malformed script, 1 when the game cannot run (no display:\n"
+           "use --headless) or a step of the script failed.\n"
            "\n"
            "In the window: F11 toggles full screen, F3 the frame-rate counter.\n";
 }
@@ -198,10 +202,22 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.ads = *v;
+        } else if (arg == "--script") {
+            const std::string* v = value("a file of steps", true);
+            if (!v) return result;
+            if (v->empty()) {
+                result.error = "--script needs a file of steps, not an empty text";
+                return result;
+            }
+            o.script = *v;
         } else {
             result.error = "unknown option '" + arg + "' (see busline --help)";
             return result;
         }
+    }
+    if (o.script && o.printStore) {
+        result.error = "--script runs the game; --print-store only reads the store: use one of them";
+        return result;
     }
     if (o.screenshot && o.headless) {
         result.error = "screenshots need a window: --screenshot cannot be used with --headless";

@@ -20,6 +20,7 @@ struct Options {
     bool stats = false;                     // print frame-time percentiles at exit
     std::optional<std::string> ads;         // the simulated ad network, over the settings file's
     std::optional<int> quality;             // render quality 0..2, over the saved "Graphics" setting
+    std::optional<std::string> script;      // steps of scripted play to run (see app/script_parser.h)
 };
 
 struct ParseResult {

@@ -16,6 +16,7 @@
 #include "app/data_folder.h"
 #include "app/display_check.h"
 #include "app/known_settings.h"
+#include "app/script_runner.h"
 #include "app/window_events.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/null_audio_clock.h"
@@ -208,8 +209,11 @@ struct GameLoop {
     engine::GlRenderer* glRenderer;
     engine::FpsOverlay& fps;
     engine::FrameTimings* timings;  // nullptr without --stats
+    engine::KeyValueStore& store;
+    ScriptRunner* script;           // nullptr without --script
+    bool ranOutOfSeconds = false;   // --seconds ended the run
 
-    // Runs frames until a quit; false when the window was closed.
+    // Runs frames until a quit (or the script's end).
     void Run() {
         using Clock = std::chrono::steady_clock;
         // Without a display that waits for vsync, frames are paced to the display's rate.
@@ -218,7 +222,10 @@ struct GameLoop {
         auto last = Clock::now();
         double elapsed = 0.0;  // frame time of the run, also while a full-screen ad covers the game
         while (!platform.QuitRequested() && !g_stopSignal) {
-            if (options.seconds && elapsed + 1e-9 >= *options.seconds) break;
+            if (options.seconds && elapsed + 1e-9 >= *options.seconds) {
+                ranOutOfSeconds = true;
+                break;
+            }
             double dt = kHeadlessFrameSeconds;
             if (window) {
                 if (pace) std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(frameBudget));
@@ -236,6 +243,10 @@ struct GameLoop {
                 if (events.quit) break;
                 if (events.toggleFps) fps.Toggle();
                 glRenderer->SyncScreenSize();
+            }
+            if (script) {
+                script->AtFrameStart(ScriptTargets{world, input, store, renderer}, dt);
+                if (script->Passed() || script->Failed()) break;
             }
             if (lastFrame && options.screenshot) renderer.RequestCapture();
 
@@ -267,6 +278,14 @@ bool WriteScreenshot(engine::Renderer& renderer, const std::string& file) {
 }  // namespace
 
 int RunGame(const Options& options) {
+    // A malformed script is reported before anything runs.
+    std::optional<ScriptRunner> script;
+    if (options.script) {
+        ParsedScript parsed = LoadScript(*options.script);
+        for (const std::string& error : parsed.errors) std::fprintf(stderr, "busline: %s\n", error.c_str());
+        if (!parsed.errors.empty()) return 2;
+        script.emplace(*options.script, std::move(parsed.steps));
+    }
     const std::filesystem::path dataDir = DataFolder(options.dataDir);
     if (dataDir.empty()) {
         std::fprintf(stderr, "busline: no folder for the saved game: set HOME or XDG_DATA_HOME, or pass --data-dir\n");
@@ -370,10 +389,23 @@ int RunGame(const Options& options) {
     world.LoadSceneNow(firstScene);
     std::optional<engine::FrameTimings> timings;  // fixed size, and only kept for --stats
     if (options.stats) timings.emplace();
-    GameLoop{options, world, platform, input, *renderer, window.get(), glRenderer, fps, timings ? &*timings : nullptr}.Run();
+    GameLoop loop{options, world,  platform, input, *renderer, window.get(), glRenderer,
+                  fps,     timings ? &*timings : nullptr, store, script ? &*script : nullptr};
+    loop.Run();
     if (g_stopSignal) engine::Log("quit: " + StopSignalName(g_stopSignal) + "; saving the game and quitting");
 
     int status = 0;
+    if (script) {
+        script->AtRunEnd(ScriptTargets{world, input, store, *renderer});
+        if (!script->Passed() && !script->Failed())
+            script->Abandon(input, loop.ranOutOfSeconds ? "still running when --seconds ran out" : "the game quit before the script ended");
+        if (script->Failed()) {
+            std::fprintf(stderr, "busline: %s\n", script->Failure().c_str());
+            status = 1;
+        } else {
+            engine::Log("script: every step passed");
+        }
+    }
     if (options.screenshot && !WriteScreenshot(*renderer, *options.screenshot)) status = 1;
     if (timings) std::fputs(timings->Report(renderer->FramesDrawn()).c_str(), stdout);
 
