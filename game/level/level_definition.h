@@ -21,7 +21,7 @@ struct LevelPose {
 };
 
 // A box trigger volume: `size` is its full extent in its own frame (x across, y up, z along the
-// yaw), centred on the pose's position.
+// yaw); the pose's position is the centre of its bottom face (for a stop, where the bus stands).
 struct LevelVolume {
     LevelPose pose;
     engine::Vec3 size;

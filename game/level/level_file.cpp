@@ -24,7 +24,7 @@ constexpr float kPassengerReachM = 30.0f;
 // Walking faster than this is a typo, metres per second.
 constexpr float kMaxWalkSpeedMps = 10.0f;
 // The heightfield's cells a side, at most.
-constexpr float kMaxGroundCells = 1024.0f;
+constexpr int kMaxGroundCells = 1024;
 
 std::string Number(double value) {
     char text[32];
@@ -96,7 +96,7 @@ public:
     Object(const Json& json, std::string path, std::initializer_list<const char*> required,
            std::initializer_list<const char*> optional = {})
         : json_(json), path_(std::move(path)) {
-        if (!json_.is_object()) Fail(Where(), "expected an object");
+        if (!json_.is_object()) Fail(path_, "expected an object");
         for (const auto& [key, ignored] : json_.items()) {
             const auto known = [&key = key](const char* name) { return key == name; };
             if (std::none_of(required.begin(), required.end(), known) &&
@@ -111,7 +111,6 @@ public:
     std::string Path(const std::string& key) const { return path_.empty() ? key : path_ + "." + key; }
 
 private:
-    std::string Where() const { return path_.empty() ? "(the file)" : path_; }
     const Json& json_;
     std::string path_;
 };
@@ -352,8 +351,8 @@ void CheckGroundAndRoads(const LevelDefinition& level, Checks& check) {
     const LevelGround& ground = level.ground;
     check.Require(ground.sizeM > 0.0f, "ground.size_m", "must be above 0");
     check.Require(ground.cellM > 0.0f, "ground.cell_m", "must be above 0");
-    check.Require(ground.cellM <= 0.0f || ground.sizeM / ground.cellM <= kMaxGroundCells, "ground.cell_m",
-                  "more than " + Number(kMaxGroundCells) + " cells a side");
+    check.Require(ground.cellM <= 0.0f || ground.sizeM / ground.cellM <= static_cast<float>(kMaxGroundCells), "ground.cell_m",
+                  "more than " + std::to_string(kMaxGroundCells) + " cells a side");
     check.Require(ground.roadMarginM >= 0.0f, "ground.road_margin_m", "must not be below 0");
     for (std::size_t i = 0; i < ground.hills.size(); ++i)
         check.Require(ground.hills[i].radiusM > 0.0f, Index("ground.hills", i) + ".radius_m", "must be above 0");
