@@ -140,6 +140,13 @@ def build(layout):
         branch = Path(bx, bz, yaw + (90 if turn == "R" else -90), ops)
         roads.append({"name": "side%d" % (i + 1), "width_m": width, "points": [[r2(x), 0, r2(z)] for x, z in branch.points]})
     level["roads"] = roads
+    # Hills stay off the roads: each radius is capped so that a hill adds at most 0.3 m at any
+    # road point, and flattening the ground under a road cuts no wall into it.
+    points = [p for road in roads for p in road["points"]]
+    for hill in level["ground"]["hills"]:
+        nearest = min(math.hypot(p[0] - hill["x"], p[2] - hill["z"]) for p in points)
+        cap = nearest / math.sqrt(math.log(hill["height_m"] / 0.3)) if hill["height_m"] > 0.3 else hill["radius_m"]
+        hill["radius_m"] = r2(min(hill["radius_m"], math.floor(cap)))
 
     stops = []
     for k, (s, figures) in enumerate(layout["stops"]):
@@ -236,7 +243,7 @@ LAYOUTS = [
          coins=[40, 190, 300, 480, 650, 800, 1000], gates=[460, 1010],
          water=[(280, 45, (40, 30)), (700, -40, (30, 30))],
          branches=[(350, "R", [("S", 80)]), (820, "L", [("S", 50), ("R", 40, 60), ("S", 30)])],
-         hills=[(200, 150, 80, 20), (-230, 150, 60, 14), (0, -150, 40, 6)]),
+         hills=[(220, 200, 80, 20), (-150, 250, 60, 14), (200, -200, 60, 12)]),
     # ---- Snow: mountain roads, gentler and with long S-bends ----
     dict(mode="snow", level=1, time=250, reward=200, width=8,
          route=(-200, -240, 30, [("S", 120), ("L", 60, 60), ("S", 100), ("R", 60, 75), ("S", 120), ("L", 60, 45),

@@ -111,7 +111,8 @@ float GroundHeight(const LevelGround& ground, float x, float z);
 
 // Road centre points from the road point nearest `from` to the one nearest `to`, along the
 // shortest way over the road network (both ends projected onto their nearest road segment);
-// empty when no road joins them or there are no roads. Cost: Dijkstra over every road point.
+// empty when no road joins them or there are no roads. Cost: O(road points²) to find the
+// junctions, then Dijkstra over the points; well under a millisecond for a level's few hundred.
 std::vector<engine::Vec3> RouteBetween(const LevelDefinition& level, engine::Vec3 from, engine::Vec3 to);
 
 // The unit direction a yaw faces, on the ground plane.

@@ -289,13 +289,15 @@ TEST_P(LevelAssetsTest, DrivableWellInsideItsTime) {
     EXPECT_GT(length, 300.0f) << "hardly a drive";
 }
 
-TEST_P(LevelAssetsTest, GroundCoversEveryRoadAsAHeightfield) {
+TEST_P(LevelAssetsTest, GroundCoversEveryRoadAndItsHillsStandAwayFromThem) {
     const game::LevelGround& ground = level->ground;
     EXPECT_GT(ground.sizeM / ground.cellM, 16.0f);
     for (const game::LevelRoad& road : level->roads)
         for (const Vec3& p : road.points) {
             EXPECT_LE(std::fabs(p.x) + road.widthM / 2.0f, ground.sizeM / 2.0f) << road.name;
             EXPECT_LE(std::fabs(p.z) + road.widthM / 2.0f, ground.sizeM / 2.0f) << road.name;
+            // Flattening the ground under a road must not cut a wall into a hill.
+            EXPECT_NEAR(game::GroundHeight(ground, p.x, p.z), p.y + ground.baseHeightM, 1.0f) << road.name;
         }
 }
 
