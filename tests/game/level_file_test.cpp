@@ -2,6 +2,7 @@
 // with one line naming the file and the field; routes over a small road network.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
