@@ -1,0 +1,363 @@
+#!/usr/bin/env python3
+"""Writes the level files green/, snow/, city/levelNN.json from the layouts below.
+
+Each layout is the bus's route as a turtle path (straights and arcs of a fixed radius); stops,
+checkpoints, coins, gates and water are placed by distance along that route, so moving a bend
+keeps everything on the road. Run from anywhere: python3 assets/levels/generate_levels.py
+The JSON files are what the game reads; edit a layout here and rerun rather than hand-editing.
+"""
+import json
+import math
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FIGURES = ["Male1", "Male2", "Male3", "Female1", "Female2"]
+
+
+def r2(v):
+    v = round(v, 2)
+    return 0 if v == 0 else (int(v) if v == int(v) else v)
+
+
+def forward(yaw):
+    a = math.radians(yaw)
+    return (math.sin(a), math.cos(a))
+
+
+def right(yaw):
+    a = math.radians(yaw)
+    return (math.cos(a), -math.sin(a))
+
+
+class Path:
+    """Turtle path on the ground plane; yaw 0 faces +z, 90 faces +x (a right turn adds yaw)."""
+
+    def __init__(self, x, z, yaw, ops, step=10.0, arc_step_deg=6.0):
+        self.points = [(x, z)]
+        self.samples = [(0.0, x, z, yaw)]  # (s, x, z, yaw), dense, to place things by distance
+        s = 0.0
+        for op in ops:
+            if op[0] == "S":
+                length = op[1]
+                n = max(1, int(math.ceil(length / step)))
+                fx, fz = forward(yaw)
+                for i in range(1, n + 1):
+                    d = length * i / n
+                    self.points.append((x + fx * d, z + fz * d))
+                for i in range(1, int(length) + 1):
+                    self.samples.append((s + i, x + fx * i, z + fz * i, yaw))
+                x, z, s = x + fx * length, z + fz * length, s + length
+                self.samples.append((s, x, z, yaw))
+            else:  # ("R" | "L", radius, degrees)
+                turn, radius, degrees = op
+                sign = 1.0 if turn == "R" else -1.0
+                rx, rz = right(yaw)
+                cx, cz = x + sign * rx * radius, z + sign * rz * radius
+                n = max(1, int(math.ceil(degrees / arc_step_deg)))
+                fine = max(1, int(math.ceil(radius * math.radians(degrees))))
+                for count, out in ((n, self.points), (fine, None)):
+                    for i in range(1, count + 1):
+                        y2 = yaw + sign * degrees * i / count
+                        qx, qz = right(y2)
+                        px, pz = cx - sign * qx * radius, cz - sign * qz * radius
+                        if out is not None:
+                            out.append((px, pz))
+                        else:
+                            self.samples.append((s + radius * math.radians(degrees) * i / count, px, pz, y2))
+                yaw += sign * degrees
+                qx, qz = right(yaw)
+                x, z = cx - sign * qx * radius, cz - sign * qz * radius
+                s += radius * math.radians(degrees)
+        self.length = s
+
+    def at(self, s, side=0.0):
+        """Position (x, z) and yaw at distance s, moved `side` metres to the right."""
+        best = min(self.samples, key=lambda p: abs(p[0] - s))
+        _, x, z, yaw = best
+        rx, rz = right(yaw)
+        return x + rx * side, z + rz * side, yaw
+
+    def straights(self):
+        """The (from, to) distances of the straight stretches, to place stops."""
+        runs, begin = [], None
+        for a, b in zip(self.samples, self.samples[1:]):
+            if abs(a[3] - b[3]) < 1e-9:
+                begin = a[0] if begin is None else begin
+            elif begin is not None:
+                runs.append((round(begin, 1), round(a[0], 1)))
+                begin = None
+        if begin is not None:
+            runs.append((round(begin, 1), round(self.samples[-1][0], 1)))
+        return runs
+
+    def straight_at(self, s, half=9.0):
+        yaws = [p[3] for p in self.samples if abs(p[0] - s) <= half]
+        return max(yaws) - min(yaws) < 0.01
+
+
+def volume(x, y, z, yaw, size):
+    return {"position": [r2(x), r2(y), r2(z)], "yaw_deg": r2(yaw), "size": [r2(v) for v in size]}
+
+
+def build(layout):
+    width = layout["width"]
+    lane = width / 4.0
+    route = Path(*layout["route"])
+    assert route.length > 0
+
+    def along(place):
+        if not isinstance(place, tuple):
+            return place
+        return min(route.samples, key=lambda p: math.hypot(p[1] - place[0], p[2] - place[1]))[0]
+
+    for key in ("stops",):
+        layout[key] = [(along(s), figures) for s, figures in layout[key]]
+    for key in ("checkpoints", "coins"):
+        layout[key] = [along(s) for s in layout.get(key, [])]
+    level = {
+        "mode": layout["mode"],
+        "level": layout["level"],
+        "level_time_s": layout["time"],
+        "level_reward": layout["reward"],
+    }
+    sx, sz, syaw = route.at(layout.get("start_s", 8), lane)
+    level["start"] = {"position": [r2(sx), 0, r2(sz)], "yaw_deg": r2(syaw)}
+    level["ground"] = {"size_m": 600, "cell_m": 4, "base_height_m": 0, "road_margin_m": 6,
+                       "hills": [{"x": h[0], "z": h[1], "radius_m": h[2], "height_m": h[3]} for h in layout.get("hills", [])]}
+
+    roads = []
+    if layout["mode"] == "city":
+        roads += city_streets(width)
+        # The route's corners as their own rounded roads; its straights lie on the streets.
+        for corner, seg in enumerate(corner_runs(route), start=1):
+            roads.append({"name": "corner%d" % corner, "width_m": width, "points": [[r2(x), 0, r2(z)] for x, z in seg]})
+    else:
+        roads.append({"name": "main", "width_m": width, "points": [[r2(x), 0, r2(z)] for x, z in route.points]})
+    for i, (s, turn, ops) in enumerate(layout.get("branches", [])):
+        # A side road from the route point nearest s, leaving at a right angle.
+        bx, bz = min(route.points, key=lambda p: math.hypot(p[0] - route.at(s)[0], p[1] - route.at(s)[1]))
+        _, _, yaw = route.at(s)
+        branch = Path(bx, bz, yaw + (90 if turn == "R" else -90), ops)
+        roads.append({"name": "side%d" % (i + 1), "width_m": width, "points": [[r2(x), 0, r2(z)] for x, z in branch.points]})
+    level["roads"] = roads
+    # Hills stay off the roads: each radius is capped so that a hill adds at most 0.3 m at any
+    # road point, and flattening the ground under a road cuts no wall into it.
+    points = [p for road in roads for p in road["points"]]
+    for hill in level["ground"]["hills"]:
+        nearest = min(math.hypot(p[0] - hill["x"], p[2] - hill["z"]) for p in points)
+        cap = nearest / math.sqrt(math.log(hill["height_m"] / 0.3)) if hill["height_m"] > 0.3 else hill["radius_m"]
+        hill["radius_m"] = r2(min(hill["radius_m"], math.floor(cap)))
+
+    stops = []
+    for k, (s, figures) in enumerate(layout["stops"]):
+        assert route.straight_at(s), "%s %d: stop %d at s=%g is not on a straight %s" % (layout["mode"], layout["level"], k, s, route.straights())
+        x, z, yaw = route.at(s, lane)
+        passengers = []
+        for j, figure in enumerate(figures):
+            px, pz, _ = route.at(s - 4.5 + 3.0 * j, width / 2 + 2.5)
+            passengers.append({"figure": figure, "position": [r2(px), 0, r2(pz)], "walk_speed_mps": r2(1.2 + 0.1 * ((j + k) % 4))})
+        stop = volume(x, 0, z, yaw, [lane * 2 - 0.5, 4, 14])
+        stop["passengers"] = passengers
+        stops.append((s, stop))
+    level["stops"] = [stop for _, stop in stops]
+
+    slots = []
+    for s in layout["checkpoints"]:
+        x, z, yaw = route.at(s)
+        slots.append((s, volume(x, 0, z, yaw, [width, 5, 3])))
+    slots += [(s, {"stop": k}) for k, (s, _) in enumerate(stops)]
+    slots.sort(key=lambda item: item[0])
+    level["checkpoints"] = [slot for _, slot in slots]
+    dx, dz, dyaw = route.at(route.length - layout.get("drop_back", 20), lane)
+    level["drop_point"] = volume(dx, 0, dz, dyaw, [lane * 2 - 0.5, 4, 14])
+    level["map_destinations"] = [{"stop": k} for k in range(len(stops))] + [{"drop_point": True}]
+    gates = []
+    for s in layout.get("gates", []):
+        x, z, yaw = route.at(s)
+        gates.append({"position": [r2(x), 0, r2(z)], "yaw_deg": r2(yaw), "width_m": width + 1})
+    level["gates"] = gates
+    level["coins"] = [[r2(route.at(s)[0]), 1, r2(route.at(s)[1])] for s in layout.get("coins", [])]
+    water = []
+    for s, side, size in layout.get("water", []):
+        # By distance along the route and metres to its right, or "at" a place of its own.
+        x, z, yaw = (side[0], side[1], 0) if s == "at" else route.at(s, side)
+        water.append(volume(x, -1.5, z, yaw, [size[0], 2, size[1]]))
+    level["water"] = water
+    return level, route
+
+
+def city_streets(width):
+    lines = [-200, -100, 0, 100, 200]
+    along = [-250 + 10 * i for i in range(51)]
+    roads = []
+    for x in lines:
+        roads.append({"name": "north%d" % x, "width_m": width, "points": [[x, 0, z] for z in along]})
+    for z in lines:
+        roads.append({"name": "east%d" % z, "width_m": width, "points": [[x, 0, z] for x in along]})
+    return roads
+
+
+def corner_runs(route):
+    """The route's arcs as point runs, each from its first to its last point on the streets."""
+    runs, run = [], None
+    pts = route.points
+    for i in range(1, len(pts)):
+        ax, az = pts[i - 1]
+        bx, bz = pts[i]
+        straight = abs(ax - bx) < 1e-6 or abs(az - bz) < 1e-6
+        if not straight:
+            if run is None:
+                run = [pts[i - 1]]
+            run.append(pts[i])
+        elif run is not None:
+            runs.append(run)
+            run = None
+    if run is not None:
+        runs.append(run)
+    return runs
+
+
+def fig(*indices):
+    return [FIGURES[i] for i in indices]
+
+
+LAYOUTS = [
+    # ---- Green: country roads with wide bends ----
+    dict(mode="green", level=1, time=250, reward=200, width=8,
+         route=(-120, -260, 0, [("S", 150), ("R", 40, 90), ("S", 120), ("L", 40, 90), ("S", 140)]),
+         stops=[(275, fig(0, 3))], checkpoints=[90, 200, 400, 470],
+         coins=[60, 120, 330, 360, 440], gates=[], water=[(150, -45, (30, 40))],
+         hills=[(150, -200, 70, 14), (-200, 80, 90, 20), (200, 200, 80, 16)]),
+    dict(mode="green", level=2, time=300, reward=250, width=8,
+         route=(-200, -260, 0, [("S", 120), ("R", 50, 90), ("S", 150), ("L", 50, 90), ("S", 100), ("L", 50, 90),
+                                ("S", 100), ("R", 50, 90), ("S", 80)]),
+         stops=[(270, fig(1, 4)), (655, fig(2, 0, 3))], checkpoints=[80, 180, 420, 560, 760],
+         coins=[50, 100, 320, 500, 700], gates=[470], water=[(300, 40, (30, 30)), (640, -45, (30, 40))],
+         branches=[(450, "R", [("S", 60), ("L", 40, 45), ("S", 40)])],
+         hills=[(180, -200, 70, 16), (-50, 20, 45, 8), (200, 200, 70, 18)]),
+    dict(mode="green", level=3, time=350, reward=300, width=8,
+         route=(-240, -270, 0, [("S", 100), ("R", 40, 90), ("S", 200), ("L", 40, 90), ("S", 60), ("L", 40, 90),
+                                ("S", 150), ("R", 40, 90), ("S", 60), ("R", 40, 90), ("S", 250)]),
+         stops=[(230, fig(0)), (620, fig(3, 1)), (960, fig(4, 2, 0))],
+         checkpoints=[70, 170, 330, 440, 680, 800, 1050],
+         coins=[40, 190, 300, 480, 650, 800, 1000], gates=[460, 1010],
+         water=[(280, 45, (40, 30)), (700, -40, (30, 30))],
+         branches=[(350, "R", [("S", 80)]), (820, "L", [("S", 50), ("R", 40, 60), ("S", 30)])],
+         hills=[(220, 200, 80, 20), (-150, 250, 60, 14), (200, -200, 60, 12)]),
+    # ---- Snow: mountain roads, gentler and with long S-bends ----
+    dict(mode="snow", level=1, time=250, reward=200, width=8,
+         route=(-200, -240, 30, [("S", 120), ("L", 60, 60), ("S", 100), ("R", 60, 75), ("S", 120), ("L", 60, 45),
+                                 ("S", 60)]),
+         stops=[(230, fig(2, 4))], checkpoints=[80, 150, 420, 540],
+         coins=[50, 150, 350, 460], water=[(200, 40, (30, 30))],
+         hills=[(150, -200, 90, 30), (-220, 150, 80, 25), (220, 220, 60, 18)]),
+    dict(mode="snow", level=2, time=350, reward=250, width=8,
+         route=(-240, -280, 45, [("S", 100), ("L", 60, 45), ("S", 120), ("R", 60, 90), ("S", 120), ("L", 60, 90),
+                                 ("S", 100), ("R", 60, 45), ("S", 60)]),
+         stops=[(230, fig(0, 1)), (620, fig(3, 4, 2))], checkpoints=[80, 150, 400, 500, 700],
+         coins=[60, 250, 400, 650, 730], gates=[440], water=[(350, -40, (30, 30)), (620, 40, (30, 30))],
+         branches=[(420, "R", [("S", 70)])],
+         hills=[(100, -220, 80, 28), (-200, 100, 70, 22), (200, 150, 90, 30)]),
+    dict(mode="snow", level=3, time=300, reward=300, width=8,
+         route=(-230, -270, 45, [("S", 100), ("L", 50, 45), ("S", 140), ("R", 50, 90), ("S", 140), ("L", 50, 90),
+                                 ("S", 120), ("L", 50, 45), ("S", 60)]),
+         stops=[(180, fig(1)), (440, fig(4, 0)), (640, fig(2, 3))],
+         checkpoints=[80, 320, 540, 720],
+         coins=[60, 240, 380, 560, 720], gates=[],
+         water=[(260, -40, (30, 30)), (600, 45, (30, 30))],
+         branches=[(520, "L", [("S", 60)])],
+         hills=[(200, -200, 80, 26), (-200, 180, 90, 32)]),
+    # ---- City: a 100 m grid of streets, corners rounded (30 m) where the route turns; places by (x, z) ----
+    dict(mode="city", level=1, time=250, reward=200, width=10,
+         route=(-200, -235, 0, [("S", 105), ("R", 30, 90), ("S", 240), ("L", 30, 90), ("S", 220)]),
+         stops=[((-50, -100), fig(0, 3)), ((100, 50), fig(2, 4))],
+         checkpoints=[(-200, -180), (-125, -100), (50, -100), (100, -40), (100, 90)],
+         coins=[(-200, -150), (-110, -100), (20, -100), (100, 20)], water=[]),
+    dict(mode="city", level=2, time=350, reward=250, width=10,
+         route=(-100, -235, 0, [("S", 105), ("R", 30, 90), ("S", 140), ("L", 30, 90), ("S", 140), ("L", 30, 90),
+                                ("S", 140), ("R", 30, 90), ("S", 95)]),
+         stops=[((50, -100), fig(1, 2)), ((50, 100), fig(3, 0, 4))],
+         checkpoints=[(-100, -180), (-20, -100), (100, -10), (100, 60), (-20, 100), (-100, 150)],
+         drop_back=50, coins=[(-100, -150), (-40, -100), (100, 20), (0, 100), (-100, 160)],
+         water=[("at", (-50, 50), (20, 20))]),
+    dict(mode="city", level=3, time=300, reward=300, width=10,
+         route=(-200, -235, 0, [("S", 105), ("R", 30, 90), ("S", 140), ("L", 30, 90), ("S", 140), ("R", 30, 90),
+                                ("S", 140), ("L", 30, 90), ("S", 95)]),
+         stops=[((-50, -100), fig(4)), ((0, 50), fig(0, 1)), ((150, 100), fig(2, 3, 4))],
+         checkpoints=[(-200, -180), (-120, -100), (0, -40), (0, 20), (60, 100), (200, 145)],
+         drop_back=50, coins=[(-200, -150), (-110, -100), (0, -20), (90, 100), (200, 140)],
+         water=[("at", (150, -50), (20, 20))]),
+]
+
+
+class Writer:
+    """JSON with one entry a line where that keeps diffs small."""
+
+    @staticmethod
+    def inline(value):
+        return json.dumps(value, separators=(", ", ": "))
+
+    def dump(self, level):
+        out = ["{"]
+        keys = list(level.keys())
+        for n, key in enumerate(keys):
+            value = level[key]
+            comma = "," if n < len(keys) - 1 else ""
+            if key == "roads":
+                out.append('  "roads": [')
+                for i, road in enumerate(value):
+                    out.append('    {"name": %s, "width_m": %s, "points": [' % (json.dumps(road["name"]), self.inline(road["width_m"])))
+                    pts = road["points"]
+                    for j in range(0, len(pts), 4):
+                        chunk = ", ".join(self.inline(p) for p in pts[j:j + 4])
+                        out.append("      " + chunk + ("," if j + 4 < len(pts) else ""))
+                    out.append("    ]}" + ("," if i < len(value) - 1 else ""))
+                out.append("  ]" + comma)
+            elif key == "stops":
+                out.append('  "stops": [')
+                for i, stop in enumerate(value):
+                    head = {k: v for k, v in stop.items() if k != "passengers"}
+                    out.append("    " + self.inline(head)[:-1] + ', "passengers": [')
+                    for j, p in enumerate(stop["passengers"]):
+                        out.append("      " + self.inline(p) + ("," if j < len(stop["passengers"]) - 1 else ""))
+                    out.append("    ]}" + ("," if i < len(value) - 1 else ""))
+                out.append("  ]" + comma)
+            elif isinstance(value, list) and value:
+                out.append('  "%s": [' % key)
+                for i, item in enumerate(value):
+                    out.append("    " + self.inline(item) + ("," if i < len(value) - 1 else ""))
+                out.append("  ]" + comma)
+            elif key == "ground":
+                head = {k: v for k, v in value.items() if k != "hills"}
+                if not value["hills"]:
+                    out.append('  "ground": ' + self.inline(head)[:-1] + ', "hills": []}' + comma)
+                    continue
+                out.append('  "ground": ' + self.inline(head)[:-1] + ', "hills": [')
+                for i, h in enumerate(value["hills"]):
+                    out.append("    " + self.inline(h) + ("," if i < len(value["hills"]) - 1 else ""))
+                out.append("  ]}" + comma)
+            else:
+                out.append('  "%s": %s%s' % (key, self.inline(value), comma))
+        out.append("}")
+        return "\n".join(out) + "\n"
+
+
+def main():
+    for layout in LAYOUTS:
+        level, route = build(layout)
+        folder = os.path.join(HERE, layout["mode"])
+        os.makedirs(folder, exist_ok=True)
+        path = os.path.join(folder, "level%02d.json" % layout["level"])
+        with open(path, "w") as f:
+            f.write(Writer().dump(level))
+        xs = [p[0] for p in route.points]
+        zs = [p[1] for p in route.points]
+        stops = len(layout["stops"])
+        drive = route.length / (30 / 3.6) + 20 * stops
+        print("%-6s %2d: route %4.0f m, x %4.0f..%4.0f, z %4.0f..%4.0f, %d stops, ~%3.0f s of %d" % (
+            layout["mode"], layout["level"], route.length, min(xs), max(xs), min(zs), max(zs), stops, drive, layout["time"]))
+        assert max(map(abs, xs + zs)) <= 290, "route leaves the ground"
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,121 @@
+#pragma once
+// One level as plain data, read from assets/levels/<mode>/levelNN.json (level_file.h) and turned
+// into scene objects by the scene builder. World space in metres, y up; a yaw is in degrees about
+// y, 0 facing +z and 90 facing +x (engine::Quat::Euler({0, yaw, 0})).
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace game {
+
+enum class LevelMode { Green, Snow, City };
+
+// "green", "snow", "city": the folder name of the mode's level files.
+const char* LevelModeName(LevelMode mode);
+
+// Where a bus or a volume stands and which way it faces.
+struct LevelPose {
+    engine::Vec3 position;
+    float yawDeg = 0.0f;
+};
+
+// A box trigger volume: `size` is its full extent in its own frame (x across, y up, z along the
+// yaw); the pose's position is the centre of its bottom face (for a stop, where the bus stands).
+struct LevelVolume {
+    LevelPose pose;
+    engine::Vec3 size;
+};
+
+// One passenger waiting at a stop. `figure` is one of kPassengerFigures.
+struct LevelPassenger {
+    std::string figure;
+    engine::Vec3 position;
+    float walkSpeedMps = 0.0f;
+};
+
+// The five passenger figures, the names of their models.
+inline constexpr const char* kPassengerFigures[] = {"Male1", "Male2", "Male3", "Female1", "Female2"};
+
+// A stop: its volume on the road lane (the bus is put at its pose on arrival, so the yaw follows
+// the road) and the group of passengers who board there.
+struct LevelStop {
+    LevelVolume volume;
+    std::vector<LevelPassenger> passengers;
+};
+
+// One slot of the checkpoint sequence: a checkpoint volume, or the slot of stop `stop` (then
+// `volume` is a copy of that stop's volume).
+struct LevelCheckpoint {
+    int stop = -1;  // -1: a checkpoint of its own
+    LevelVolume volume;
+};
+
+// A barrier across the road that opens as the bus comes; `widthM` across the road.
+struct LevelGate {
+    LevelPose pose;
+    float widthM = 0.0f;
+};
+
+// A road strip: the polyline of its centre points, flat across, `widthM` wide. Roads meet where
+// two of them share a point (within kRoadJoinM).
+struct LevelRoad {
+    std::string name;
+    float widthM = 0.0f;
+    std::vector<engine::Vec3> points;
+};
+
+// Points of two roads closer than this are one junction, metres.
+inline constexpr float kRoadJoinM = 0.5f;
+
+// A round hill of the ground: height * exp(-(d / radius)^2) at distance d from its centre (x, z).
+struct LevelHill {
+    float x = 0.0f, z = 0.0f;
+    float radiusM = 0.0f;
+    float heightM = 0.0f;
+};
+
+// The ground: a square heightfield of `sizeM` centred on the origin with cells of `cellM`, at
+// `baseHeightM` plus its hills; flattened to the road's height within `roadMarginM` of a road's
+// edge, so roads lie flat on it.
+struct LevelGround {
+    float sizeM = 0.0f;
+    float cellM = 0.0f;
+    float baseHeightM = 0.0f;
+    float roadMarginM = 0.0f;
+    std::vector<LevelHill> hills;
+};
+
+struct LevelDefinition {
+    LevelMode mode = LevelMode::Green;
+    int level = 0;  // 1..15 within the mode
+    LevelPose start;
+    std::vector<LevelCheckpoint> checkpoints;  // driving order, one slot per stop
+    std::vector<LevelStop> stops;              // driving order
+    LevelVolume dropPoint;
+    int levelTimeS = 0;
+    int levelReward = 0;  // coins
+    std::vector<LevelGate> gates;
+    std::vector<engine::Vec3> coins;
+    std::vector<LevelVolume> water;
+    std::vector<LevelRoad> roads;
+    LevelGround ground;
+};
+
+// The minimap's and arrow's destinations in turn: each stop's position, then the drop point's
+// (stops + 1 entries). Cost: one pass over the stops.
+std::vector<engine::Vec3> MapDestinations(const LevelDefinition& level);
+
+// The ground's height at (x, z) before roads flatten it, metres. Cost: one term per hill.
+float GroundHeight(const LevelGround& ground, float x, float z);
+
+// Road centre points from the road point nearest `from` to the one nearest `to`, along the
+// shortest way over the road network (both ends projected onto their nearest road segment);
+// empty when no road joins them or there are no roads. Cost: O(road points²) to find the
+// junctions, then Dijkstra over the points; well under a millisecond for a level's few hundred.
+std::vector<engine::Vec3> RouteBetween(const LevelDefinition& level, engine::Vec3 from, engine::Vec3 to);
+
+// The unit direction a yaw faces, on the ground plane.
+engine::Vec3 YawForward(float yawDeg);
+
+}  // namespace game
