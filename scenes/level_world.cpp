@@ -1,0 +1,324 @@
+#include "scenes/level_world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "engine/anim/animator.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_primitives.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/procedural_textures.h"
+#include "engine/render/terrain_renderer.h"
+#include "scenes/bus_prefab.h"
+#include "scenes/passenger_prefab.h"
+#include "scenes/scene_kit.h"
+
+namespace scenes {
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+using game::LevelDefinition;
+using game::LevelVolume;
+
+constexpr float kRoadLift = 0.03f;   // the asphalt above the flattened ground, against z-fighting
+constexpr float kKerbWidth = 0.7f;   // the verge strip along each edge, metres
+constexpr float kRoadTileM = 12.0f;  // one repeat of the road texture (a dash and its gap)
+
+struct Shapes {
+    std::shared_ptr<engine::Mesh> cube = engine::primitives::Cube();
+    std::shared_ptr<engine::Mesh> cylinder = engine::primitives::Cylinder(0.5f, 1.0f, 18);
+    std::shared_ptr<engine::Mesh> sphere = engine::primitives::Sphere(0.5f, 14, 10);
+};
+
+float SmoothStep(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// Distance on the ground plane from (x, z) to the nearest road edge (negative on the road), and
+// that road's height there.
+struct RoadNearby {
+    float edgeDistance = std::numeric_limits<float>::max();
+    float height = 0.0f;
+};
+
+RoadNearby NearestRoad(const LevelDefinition& level, float x, float z) {
+    RoadNearby best;
+    for (const auto& road : level.roads) {
+        for (size_t i = 0; i + 1 < road.points.size(); ++i) {
+            const Vec3 a = road.points[i], b = road.points[i + 1];
+            const float dx = b.x - a.x, dz = b.z - a.z, length2 = dx * dx + dz * dz;
+            const float t = length2 > 0.0f ? std::clamp(((x - a.x) * dx + (z - a.z) * dz) / length2, 0.0f, 1.0f) : 0.0f;
+            const float px = a.x + dx * t - x, pz = a.z + dz * t - z;
+            const float edge = std::sqrt(px * px + pz * pz) - road.widthM * 0.5f;
+            if (edge < best.edgeDistance) best = {edge, a.y + (b.y - a.y) * t};
+        }
+    }
+    return best;
+}
+
+// Where a volume's object stands: its pose, raised so that a bus put there rides on its springs.
+void PlaceVolume(GameObject& o, const LevelVolume& v, float raise) {
+    o.SetLocalPosition(v.pose.position + Vec3{0.0f, raise, 0.0f});
+    o.SetLocalEulerAngles({0.0f, v.pose.yawDeg, 0.0f});
+}
+
+engine::BoxCollider& TriggerBox(GameObject& o, Vec3 size, float bottom) {
+    auto& box = o.AddComponent<engine::BoxCollider>();
+    box.SetSize(size);
+    box.SetCenter({0.0f, bottom + size.y * 0.5f, 0.0f});
+    box.SetTrigger(true);
+    return box;
+}
+
+// A strip along a polyline: `from` and `to` are offsets across it (left negative), metres.
+std::shared_ptr<engine::Mesh> Strip(const std::vector<Vec3>& points, float from, float to, float lift, float tileM) {
+    engine::MeshData data;
+    float along = 0.0f;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vec3 before = points[i > 0 ? i - 1 : i], after = points[i + 1 < points.size() ? i + 1 : i];
+        Vec3 tangent = engine::Normalized(Vec3{after.x - before.x, 0.0f, after.z - before.z});
+        if (engine::Length(tangent) == 0.0f) tangent = {0.0f, 0.0f, 1.0f};
+        const Vec3 across{tangent.z, 0.0f, -tangent.x};  // to the right of the direction of travel
+        if (i > 0) along += engine::Length(points[i] - points[i - 1]);
+        for (const float offset : {from, to}) {
+            data.positions.push_back(points[i] + across * offset + Vec3{0.0f, lift, 0.0f});
+            data.normals.push_back({0.0f, 1.0f, 0.0f});
+            data.uvs.push_back({offset == from ? 0.0f : 1.0f, along / tileM});
+        }
+        if (i == 0) continue;
+        const uint32_t base = static_cast<uint32_t>(i * 2);
+        // Clockwise from above (left-handed world): left-before, left-now, right-now; and so on.
+        data.indices.insert(data.indices.end(), {base - 2, base, base + 1, base - 2, base + 1, base - 1});
+    }
+    return engine::Mesh::Create(std::move(data), "road");
+}
+
+void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& level, LevelObjects& out) {
+    const auto& g = level.ground;
+    const int samples = std::max(2, static_cast<int>(std::lround(g.sizeM / g.cellM)) + 1);
+    const float half = g.sizeM * 0.5f;
+    std::vector<float> heights;
+    std::vector<engine::Vec4> weights;
+    heights.reserve(static_cast<size_t>(samples * samples));
+    for (int iz = 0; iz < samples; ++iz)
+        for (int ix = 0; ix < samples; ++ix) {
+            const float x = static_cast<float>(ix) * g.cellM - half, z = static_cast<float>(iz) * g.cellM - half;
+            heights.push_back(FlattenedGroundHeight(level, x, z));
+            const float verge = SmoothStep(g.roadMarginM + 2.0f, 0.0f, NearestRoad(level, x, z).edgeDistance);
+            weights.push_back({1.0f - verge, verge, 0.0f, 0.0f});
+        }
+    GameObject& ground = world.CreateObject("Ground", &root);
+    auto& terrain = ground.AddComponent<engine::TerrainRenderer>();
+    terrain.SetHeights(samples, samples, g.cellM, heights);
+    terrain.SetWeights(std::move(weights));
+    terrain.SetLayer(0, {engine::textures::Grass(), 7.0f, engine::Color::White()});
+    terrain.SetLayer(1, {engine::textures::Dirt(), 4.0f, engine::Color::White()});
+    // The solid ground starts at its corner (the drawn one is centred on its object).
+    GameObject& shape = world.CreateObject("GroundShape", &ground);
+    shape.SetLocalPosition({-half, 0.0f, -half});
+    shape.AddComponent<engine::TerrainCollider>().SetHeights(samples, samples, g.cellM, std::move(heights));
+    out.ground = &ground;
+}
+
+void BuildRoads(engine::World& world, GameObject& root, const LevelDefinition& level, const RoadLook& look) {
+    GameObject& roads = world.CreateObject("Roads", &root);
+    for (const auto& road : level.roads) {
+        if (road.points.size() < 2) continue;
+        GameObject& o = world.CreateObject(road.name.empty() ? "Road" : road.name, &roads);
+        const float halfWidth = road.widthM * 0.5f;
+        o.AddComponent<engine::MeshRenderer>(Strip(road.points, -halfWidth, halfWidth, kRoadLift, kRoadTileM), look.surface)
+            .castShadows = false;
+        for (const float side : {-1.0f, 1.0f}) {
+            const float inner = side * halfWidth, outer = side * (halfWidth + kKerbWidth);
+            GameObject& edge = world.CreateObject("Side", &o);
+            edge.AddComponent<engine::MeshRenderer>(Strip(road.points, std::min(inner, outer), std::max(inner, outer),
+                                                          kRoadLift * 0.5f, kRoadTileM), look.sides)
+                .castShadows = false;
+        }
+    }
+}
+
+void BuildCheckpoint(engine::World& world, GameObject& parent, const LevelVolume& v, int index, const Shapes& s,
+                     LevelObjects& out) {
+    GameObject& cp = world.CreateObject("CheckPoint" + std::to_string(index + 1), &parent, false);
+    PlaceVolume(cp, v, 0.0f);
+    cp.SetTag("CP");
+    TriggerBox(cp, v.size, 0.0f);
+    const auto glow = Glow({0.25f, 0.95f, 0.45f, 1}), band = Glow({0.3f, 1.0f, 0.5f, 1}, 0.35f);
+    const float halfWidth = v.size.x * 0.5f, height = std::max(4.2f, v.size.y);
+    for (const float side : {-1.0f, 1.0f})
+        Piece(world, &cp, "Post", s.cube, glow, {side * halfWidth, height * 0.5f, 0.0f}, {0.25f, height, 0.25f});
+    Piece(world, &cp, "Banner", s.cube, band, {0.0f, height - 0.4f, 0.0f}, {v.size.x, 0.7f, 0.12f});
+    Piece(world, &cp, "Line", s.cube, band, {0.0f, 0.06f, 0.0f}, {v.size.x, 0.02f, 0.8f})
+        .GetComponent<engine::MeshRenderer>()->castShadows = false;
+    out.checkPoints.push_back(&cp);
+}
+
+// The slot of a stop in the checkpoint sequence: a marker over the stop, with nothing to touch.
+void BuildStopMarker(engine::World& world, GameObject& parent, const LevelVolume& v, int stop, const Shapes& s,
+                     LevelObjects& out) {
+    GameObject& marker = world.CreateObject("StopMarker" + std::to_string(stop + 1), &parent, false);
+    PlaceVolume(marker, v, 0.0f);
+    const auto glow = Glow({1.0f, 0.82f, 0.2f, 1}), soft = Glow({1.0f, 0.85f, 0.3f, 1}, 0.3f);
+    Piece(world, &marker, "Arrow", s.cube, glow, {0.0f, 6.0f, 0.0f}, {0.8f, 0.8f, 0.8f}, {45.0f, 0.0f, 45.0f});
+    Piece(world, &marker, "Beam", s.cylinder, soft, {0.0f, 3.0f, 0.0f}, {0.35f, 5.0f, 0.35f});
+    out.checkPoints.push_back(&marker);
+}
+
+void BuildStop(engine::World& world, GameObject& parent, const game::LevelStop& stop, int index, int passengerLayer,
+               const Shapes& s, LevelObjects& out) {
+    const LevelVolume& v = stop.volume;
+    GameObject& pick = world.CreateObject("PickPoint" + std::to_string(index + 1), &parent, index == 0);
+    PlaceVolume(pick, v, kRideHeight);
+    pick.SetTag("PickPoint");
+    TriggerBox(pick, v.size, -kRideHeight);
+    const auto bay = Glow({1.0f, 0.85f, 0.25f, 1}, 0.45f);
+    Piece(world, &pick, "Bay", s.cube, bay, {0.0f, -kRideHeight + 0.05f, 0.0f}, {v.size.x, 0.02f, v.size.z})
+        .GetComponent<engine::MeshRenderer>()->castShadows = false;
+    out.pickPoints.push_back(&pick);
+
+    // The shelter stands beside the road on the door side (+x of the stop) and stays.
+    GameObject& shelter = world.CreateObject("BusStop" + std::to_string(index + 1), &parent);
+    const Vec3 right{std::cos(v.pose.yawDeg * engine::Quat::kDegToRad), 0.0f, -std::sin(v.pose.yawDeg * engine::Quat::kDegToRad)};
+    shelter.SetLocalPosition(v.pose.position + right * (v.size.x * 0.5f + 5.2f));
+    shelter.SetLocalEulerAngles({0.0f, v.pose.yawDeg, 0.0f});
+    const auto frame = Paint({0.28f, 0.42f, 0.30f, 1}, 0.3f);
+    auto pane = Paint({0.70f, 0.85f, 0.95f, 0.35f}, 0.9f);
+    pane->transparent = true;
+    Piece(world, &shelter, "Roof", s.cube, frame, {0.0f, 2.6f, 0.0f}, {1.8f, 0.12f, 4.2f});
+    Piece(world, &shelter, "Back", s.cube, pane, {0.8f, 1.35f, 0.0f}, {0.06f, 2.3f, 4.0f});
+    for (const float z : {-2.0f, 2.0f})
+        for (const float x : {-0.8f, 0.8f}) Piece(world, &shelter, "Post", s.cube, frame, {x, 1.3f, z}, {0.1f, 2.6f, 0.1f});
+    Piece(world, &shelter, "Bench", s.cube, Paint({0.55f, 0.38f, 0.22f, 1}), {0.45f, 0.5f, 0.0f}, {0.5f, 0.1f, 2.6f});
+    Piece(world, &shelter, "Sign", s.cube, Paint({0.15f, 0.45f, 0.85f, 1}, 0.4f), {-1.1f, 2.6f, -2.4f}, {0.08f, 0.6f, 0.6f});
+
+    GameObject& group = world.CreateObject("Passengers" + std::to_string(index + 1), &parent);
+    for (const auto& p : stop.passengers) {
+        const Vec3 toRoad = v.pose.position - p.position;
+        const float yaw = std::atan2(toRoad.x, toRoad.z) / engine::Quat::kDegToRad;
+        GameObject& person = BuildPassenger(world, &group, {p.figure, p.position, yaw, passengerLayer});
+        // Running into a waiting passenger fails the level; walking aboard hides this volume.
+        GameObject& personal = world.CreateObject("Personal", &person);
+        personal.SetTag("Passenger");
+        auto& box = personal.AddComponent<engine::BoxCollider>();
+        box.SetSize({0.7f, 1.8f, 0.7f});
+        box.SetCenter({0.0f, 0.9f, 0.0f});
+        box.SetTrigger(true);
+    }
+    out.passengerGroups.push_back(&group);
+}
+
+void BuildDropPoint(engine::World& world, GameObject& parent, const LevelVolume& v, const Shapes& s, LevelObjects& out) {
+    GameObject& drop = world.CreateObject("DropPoint", &parent, false);
+    PlaceVolume(drop, v, kRideHeight);
+    drop.SetTag("DropPoint");
+    TriggerBox(drop, v.size, -kRideHeight);
+    const auto glow = Glow({0.35f, 0.75f, 1.0f, 1}), soft = Glow({0.4f, 0.8f, 1.0f, 1}, 0.4f);
+    Piece(world, &drop, "Bay", s.cube, soft, {0.0f, -kRideHeight + 0.05f, 0.0f}, {v.size.x, 0.02f, v.size.z})
+        .GetComponent<engine::MeshRenderer>()->castShadows = false;
+    for (const float side : {-1.0f, 1.0f})
+        Piece(world, &drop, "Flag", s.cube, glow, {side * (v.size.x * 0.5f + 0.5f), 2.2f, v.size.z * 0.5f}, {0.2f, 4.4f, 0.2f});
+    Piece(world, &drop, "Finish", s.cube, glow, {0.0f, 4.2f, v.size.z * 0.5f}, {v.size.x + 1.2f, 0.5f, 0.15f});
+    out.dropPoint = &drop;
+}
+
+void BuildCoins(engine::World& world, GameObject& parent, const LevelDefinition& level, const Shapes& s) {
+    const auto gold = Paint({1.0f, 0.8f, 0.15f, 1}, 0.9f);
+    int index = 0;
+    for (const Vec3& at : level.coins) {
+        GameObject& coin = world.CreateObject("Coins" + std::to_string(++index), &parent);
+        coin.SetLocalPosition(at);
+        coin.SetTag("Coins");
+        TriggerBox(coin, {2.0f, 2.5f, 2.0f}, 0.0f);
+        Piece(world, &coin, "Coin", s.cylinder, gold, {0.0f, 1.3f, 0.0f}, {0.9f, 0.12f, 0.9f}, {90.0f, 0.0f, 0.0f});
+    }
+}
+
+void BuildGates(engine::World& world, GameObject& parent, const LevelDefinition& level, const Shapes& s) {
+    const auto stripes = Paint({0.9f, 0.15f, 0.12f, 1}, 0.3f), post = Paint({0.8f, 0.8f, 0.8f, 1}, 0.3f);
+    int index = 0;
+    for (const auto& gate : level.gates) {
+        GameObject& g = world.CreateObject("Gate" + std::to_string(++index), &parent);
+        g.SetLocalPosition(gate.pose.position);
+        g.SetLocalEulerAngles({0.0f, gate.pose.yawDeg, 0.0f});
+        g.SetTag("Gate");
+        // The bus opens it from well before the barrier, so it never has to stop for it.
+        auto& box = g.AddComponent<engine::BoxCollider>();
+        box.SetSize({gate.widthM, 4.0f, 24.0f});
+        box.SetCenter({0.0f, 2.0f, -10.0f});
+        box.SetTrigger(true);
+        Piece(world, &g, "Post", s.cube, post, {-gate.widthM * 0.5f - 0.3f, 0.6f, 0.0f}, {0.4f, 1.2f, 0.4f});
+        GameObject& arm = world.CreateObject("Arm", &g);
+        arm.SetLocalPosition({-gate.widthM * 0.5f - 0.3f, 1.1f, 0.0f});
+        Piece(world, &arm, "Bar", s.cube, stripes, {gate.widthM * 0.5f + 0.3f, 0.0f, 0.0f}, {gate.widthM + 0.6f, 0.14f, 0.14f});
+        g.AddComponent<engine::Animator>().AddTrack(
+            engine::AnimatorTrack{"GateOpen", "Arm", engine::AnimatorTrack::Property::Rotation, {0, 0, 0}, {0, 0, 80.0f}, 1.0f});
+    }
+}
+
+void BuildWater(engine::World& world, GameObject& parent, const LevelDefinition& level, const Shapes& s) {
+    auto water = Paint({0.15f, 0.40f, 0.65f, 0.75f}, 0.9f);
+    water->transparent = true;
+    water->shininess = 120.0f;
+    int index = 0;
+    for (const auto& v : level.water) {
+        GameObject& w = world.CreateObject("Water" + std::to_string(++index), &parent);
+        PlaceVolume(w, v, 0.0f);
+        w.SetTag("Water");
+        TriggerBox(w, v.size, 0.0f);
+        Piece(world, &w, "Surface", s.cube, water, {0.0f, v.size.y * 0.5f, 0.0f}, {v.size.x, 0.05f, v.size.z})
+            .GetComponent<engine::MeshRenderer>()->castShadows = false;
+    }
+}
+
+}  // namespace
+
+float FlattenedGroundHeight(const LevelDefinition& level, float x, float z) {
+    const float natural = game::GroundHeight(level.ground, x, z);
+    if (level.roads.empty()) return natural;
+    const RoadNearby road = NearestRoad(level, x, z);
+    // Flat to the road's level on it and in its margin, easing into the land beyond.
+    const float blend = SmoothStep(level.ground.roadMarginM, level.ground.roadMarginM + 10.0f, road.edgeDistance);
+    return road.height + (natural - road.height) * blend;
+}
+
+LevelObjects BuildLevelWorld(engine::World& world, const LevelDefinition& level, const RoadLook& roads, const char* rootName,
+                             int passengerLayer) {
+    static const Shapes shapes;
+    LevelObjects out;
+    GameObject& root = world.CreateObject(rootName, nullptr, false);
+    out.root = &root;
+    BuildGround(world, root, level, out);
+    BuildRoads(world, root, level, roads);
+
+    GameObject& start = world.CreateObject("LevelStartPosition", &root);
+    start.SetLocalPosition(level.start.position + Vec3{0.0f, kRideHeight, 0.0f});
+    start.SetLocalEulerAngles({0.0f, level.start.yawDeg, 0.0f});
+    out.start = &start;
+
+    GameObject& route = world.CreateObject("Route", &root);
+    int checkpoint = 0;
+    for (const auto& slot : level.checkpoints) {
+        if (slot.stop >= 0)
+            BuildStopMarker(world, route, slot.volume, slot.stop, shapes, out);
+        else
+            BuildCheckpoint(world, route, slot.volume, checkpoint++, shapes, out);
+    }
+    for (size_t i = 0; i < level.stops.size(); ++i)
+        BuildStop(world, route, level.stops[i], static_cast<int>(i), passengerLayer, shapes, out);
+    BuildDropPoint(world, route, level.dropPoint, shapes, out);
+    out.mapDestinations = out.pickPoints;
+    out.mapDestinations.push_back(out.dropPoint);
+
+    GameObject& things = world.CreateObject("Things", &root);
+    BuildCoins(world, things, level, shapes);
+    BuildGates(world, things, level, shapes);
+    BuildWater(world, things, level, shapes);
+    return out;
+}
+
+}  // namespace scenes
