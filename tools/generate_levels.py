@@ -3,14 +3,14 @@
 
 Each layout is the bus's route as a turtle path (straights and arcs of a fixed radius); stops,
 checkpoints, coins, gates and water are placed by distance along that route, so moving a bend
-keeps everything on the road. Run from anywhere: python3 assets/levels/generate_levels.py
+keeps everything on the road. Run from anywhere: python3 tools/generate_levels.py
 The JSON files are what the game reads; edit a layout here and rerun rather than hand-editing.
 """
 import json
 import math
 import os
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "levels")
 FIGURES = ["Male1", "Male2", "Male3", "Female1", "Female2"]
 
 
