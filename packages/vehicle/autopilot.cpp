@@ -47,6 +47,10 @@ constexpr float kCoastBand = 0.05f;
 constexpr float kRayHeight = 0.3f;
 constexpr float kRaySegment = 6.0f;
 constexpr int kRaySkips = 4;
+// Road points ahead within this cosine of a ray's direction extend that ray rather than start one.
+constexpr float kRayStraight = 0.9995f;
+// Road points looked at per ray, at most (kRaySegment apart).
+constexpr int kRayPieces = 32;
 // A surface whose normal points up more than this is road, not an obstacle.
 constexpr float kGroundNormalY = 0.7f;
 
@@ -223,37 +227,52 @@ float Autopilot::LookForObstacle(const DriveStep& step, float speedMps) const {
 
     float nearest = -1.0f;
     for (const float side : {0.0f, -halfWidth, halfWidth}) {
-        engine::Vec3 from = step.position + step.rotation.Rotate(engine::Vec3{side, kRayHeight, halfLength + 0.05f});
+        // One ray per straight stretch of the lane: a new one starts where the road turns.
+        const engine::Vec3 start = step.position + step.rotation.Rotate(engine::Vec3{side, kRayHeight, halfLength + 0.05f});
+        engine::Vec3 from = start;
+        engine::Vec3 end = start;
         float travelled = 0.0f;
-        for (float arc = noseArc + kRaySegment; travelled < range; arc += kRaySegment) {
+        for (int piece = 1; piece <= kRayPieces; ++piece) {
+            const float arc = noseArc + kRaySegment * static_cast<float>(piece);
             const engine::Vec3 road = route_.PointAt(arc);
-            const engine::Vec3 to = road + RightOf(route_.DirectionAt(arc)) * side + engine::Vec3{0.0f, baseHeight, 0.0f};
-            const engine::Vec3 ray = to - from;
-            float length = std::min(engine::Length(ray), range - travelled);
-            if (length <= 0.0f) break;
-            const engine::Vec3 direction = engine::Normalized(ray);
-            engine::Vec3 origin = from;
-            float along = 0.0f;
-            for (int skip = 0; skip <= kRaySkips; ++skip) {
-                engine::RaycastHit hit;
-                if (!physics->Raycast(origin, direction, length - along, &hit)) break;
-                const bool obstacle = hit.collider && !BelongsTo(hit.collider->Object(), bus) &&
-                                      hit.normal.y <= kGroundNormalY && !(ignoreObstacle_ && ignoreObstacle_(*hit.collider));
-                if (obstacle) {
-                    const float distance = travelled + along + hit.distance;
-                    if (nearest < 0.0f || distance < nearest) nearest = distance;
+            const engine::Vec3 next = road + RightOf(route_.DirectionAt(arc)) * side + engine::Vec3{0.0f, baseHeight, 0.0f};
+            const bool last = travelled + engine::Distance(from, next) >= range;
+            const bool turns = end != from && engine::Dot(engine::Normalized(end - from), engine::Normalized(next - from)) < kRayStraight;
+            if (turns) {
+                const float hit = CastLane(*physics, bus, from, end, range - travelled);
+                if (hit >= 0.0f) {
+                    nearest = nearest < 0.0f ? travelled + hit : std::min(nearest, travelled + hit);
                     break;
                 }
-                along += hit.distance + 0.05f;
-                origin = origin + direction * (hit.distance + 0.05f);
-                if (along >= length) break;
+                travelled += engine::Distance(from, end);
+                from = end;
             }
-            if (nearest >= 0.0f && nearest <= travelled + length) break;
-            travelled += length;
-            from = to;
+            end = next;
+            if (last || travelled >= range || piece == kRayPieces) {
+                const float hit = CastLane(*physics, bus, from, end, range - travelled);
+                if (hit >= 0.0f) nearest = nearest < 0.0f ? travelled + hit : std::min(nearest, travelled + hit);
+                break;
+            }
         }
     }
     return nearest;
+}
+
+float Autopilot::CastLane(engine::PhysicsWorld& physics, const engine::GameObject& bus, engine::Vec3 from, engine::Vec3 to,
+                          float maxDistance) const {
+    const float length = std::min(engine::Distance(from, to), maxDistance);
+    if (!(length > 0.0f)) return -1.0f;
+    const engine::Vec3 direction = engine::Normalized(to - from);
+    float along = 0.0f;
+    for (int skip = 0; skip <= kRaySkips && along < length; ++skip) {
+        engine::RaycastHit hit;
+        if (!physics.Raycast(from + direction * along, direction, length - along, &hit)) return -1.0f;
+        const bool obstacle = hit.collider && !BelongsTo(hit.collider->Object(), bus) && hit.normal.y <= kGroundNormalY &&
+                              !(ignoreObstacle_ && ignoreObstacle_(*hit.collider));
+        if (obstacle) return along + hit.distance;
+        along += hit.distance + 0.05f;  // look on behind what is no obstacle
+    }
+    return -1.0f;
 }
 
 void Autopilot::KeepInDrive(const DriveStep& step) const {

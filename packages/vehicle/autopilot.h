@@ -18,7 +18,9 @@
 
 namespace engine {
 class Collider;
-}
+class GameObject;
+class PhysicsWorld;
+}  // namespace engine
 
 namespace vehicle {
 
@@ -28,7 +30,7 @@ public:
     struct Settings {
         float cruiseKmh = 35.0f;          // on a straight, free road
         float approachKmh = 9.0f;         // the last metres to the goal
-        float approachDistance = 15.0f;   // metres before the goal from which approachKmh holds
+        float approachDistance = 20.0f;   // metres before the goal from which approachKmh holds
         float lateralAcceleration = 1.5f; // bend budget: v = sqrt(a · R)
         float deceleration = 1.5f;        // planned braking for bends and the goal
         float obstacleDeceleration = 2.5f;  // planned braking for an obstacle
@@ -78,6 +80,9 @@ private:
     float SteeringFor(const DriveStep& step, float speedMps) const;
     DriverInput PedalsFor(float targetMps, float speedMps, float seconds);
     float LookForObstacle(const DriveStep& step, float speedMps) const;
+    // Metres from `from` towards `to` (at most maxDistance) to the first obstacle; negative for none.
+    float CastLane(engine::PhysicsWorld& physics, const engine::GameObject& bus, engine::Vec3 from, engine::Vec3 to,
+                   float maxDistance) const;
     void KeepInDrive(const DriveStep& step) const;
 
     Settings settings_;
