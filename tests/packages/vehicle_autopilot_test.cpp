@@ -80,6 +80,7 @@ private:
 struct Nearest {
     float distance = std::numeric_limits<float>::infinity();
     float arc = 0.0f;
+    float right = 0.0f;  // the distance, signed: positive right of travel
 };
 Nearest NearestOnRoad(const std::vector<Vec3>& road, Vec3 p) {
     Nearest best;
@@ -90,7 +91,8 @@ Nearest NearestOnRoad(const std::vector<Vec3>& road, Vec3 p) {
         const float span = engine::Length(ab);
         const float t = std::clamp(engine::Dot(q - a, ab) / (span * span), 0.0f, 1.0f);
         const float d = engine::Distance(q, a + ab * t);
-        if (d < best.distance) best = {d, arc + span * t};
+        const Vec3 offset = q - (a + ab * t);
+        if (d < best.distance) best = {d, arc + span * t, (offset.x * ab.z - offset.z * ab.x) / span};
         arc += span;
     }
     return best;
@@ -150,6 +152,7 @@ protected:
         float maxKmh = 0.0f;
         float endToGoal = 0.0f;     // metres
         float endKmh = 0.0f;
+        float nearGoalKmh = 0.0f;   // fastest with its nose within 5 m of the goal (in a stop's zone)
     };
 
     engine::GameObject* bus = nullptr;
@@ -182,6 +185,9 @@ protected:
             for (const auto& bend : road.Bends())
                 if (bend.radius == bendRadius && n.arc > bend.from && n.arc < bend.to) run.maxBendKmh = std::max(run.maxBendKmh, kmh);
             run.seconds = static_cast<float>(frame + 1) / 60.0f;
+            const Vec3 p = bus->Position();
+            if (Distance(Vec3{p.x, 0, p.z}, Vec3{road.End().x, 0, road.End().z}) < car->tuning.chassisHalfExtents.z + 5.0f)
+                run.nearGoalKmh = std::max(run.nearGoalKmh, kmh);
         }
         run.arrived = pilot->Arrived();
         run.endToGoal = Distance(Vec3{bus->Position().x, 0, bus->Position().z}, Vec3{road.End().x, 0, road.End().z});
@@ -214,11 +220,13 @@ TEST_F(AutopilotTest, EveryBusDrivesEachRoadToItsGoalAndStandsThere) {
             pilot->SetRoute(c.road.Points(), c.road.End(), kStopRadius);
             const Run run = DriveTo(c.road, c.limitSeconds, c.bendRadius);
             std::printf("[ autopilot ] bus %d %-8s: %.1f s to goal, lateral <= %.2f m, top %.1f km/h, bend top %.1f km/h, "
-                        "stood %.2f m from goal\n",
-                        busIndex + 1, c.name, run.seconds, run.maxLateral, run.maxKmh, run.maxBendKmh, run.endToGoal);
+                        "stood %.2f m from goal, %.1f km/h near it\n",
+                        busIndex + 1, c.name, run.seconds, run.maxLateral, run.maxKmh, run.maxBendKmh, run.endToGoal,
+                        run.nearGoalKmh);
             EXPECT_TRUE(run.arrived);
             EXPECT_LE(run.endToGoal, kStopRadius);
             EXPECT_LT(std::abs(run.endKmh), 0.5f);
+            EXPECT_LT(run.nearGoalKmh, 10.0f);  // slow enough for the stop to take the bus in
             EXPECT_LT(run.maxLateral, kRoadHalfWidth);
             EXPECT_LT(run.maxKmh, pilot->GetSettings().cruiseKmh + 3.0f);
             EXPECT_GT(run.maxKmh, pilot->GetSettings().cruiseKmh * 0.5f);  // it did get going
@@ -239,16 +247,26 @@ TEST_F(AutopilotTest, EveryBusDrivesEachRoadToItsGoalAndStandsThere) {
 
 struct ObstacleCase {
     const char* name;
+    RoadBuilder road;
+    float arc;       // where on the road it stands, metres
     bool kinematic;  // a traffic car's body moved by code, or a static box
 };
 
 TEST_F(AutopilotTest, StopsBeforeWhatStandsInItsLaneAndGoesOnOnceItIsGone) {
-    const RoadBuilder road = RoadBuilder().Straight(110);
-    for (const ObstacleCase& c : {ObstacleCase{"box", false}, ObstacleCase{"car", true}}) {
+    const std::vector<ObstacleCase> cases{
+        {"box", RoadBuilder().Straight(110), 60.0f, false},
+        {"car", RoadBuilder().Straight(110), 60.0f, true},
+        {"car in a bend", RoadBuilder().Straight(30).Arc(30, 90).Straight(30), 30.0f + 30.0f, true},
+    };
+    for (const ObstacleCase& c : cases) {
+        const vehicle::AutopilotRoute road(c.road.Points());
         for (int busIndex = 0; busIndex < vehicle::BusPresets::kBusCount; ++busIndex) {
             SCOPED_TRACE(std::string(c.name) + ", bus " + std::to_string(busIndex + 1));
             auto& obstacle = world.CreateObject("Obstacle", nullptr, false);
-            obstacle.SetLocalPosition({0.5f, 0.8f, 60.0f});  // a little off the centre line
+            const Vec3 direction = road.DirectionAt(c.arc);
+            const Vec3 right{direction.z, 0.0f, -direction.x};
+            obstacle.SetLocalPosition(road.PointAt(c.arc) + right * 0.5f + Vec3{0, 0.8f, 0});  // a little off the centre line
+            obstacle.SetLocalRotation(engine::Quat::AngleAxis(std::atan2(direction.x, direction.z) * 180.0f / kPi, Vec3::Up()));
             obstacle.AddComponent<engine::BoxCollider>().SetSize({1.8f, 1.5f, 4.2f});
             if (c.kinematic) {
                 auto& body = obstacle.AddComponent<engine::RigidBody>();
@@ -257,15 +275,14 @@ TEST_F(AutopilotTest, StopsBeforeWhatStandsInItsLaneAndGoesOnOnceItIsGone) {
             }
             obstacle.SetActive(true);
             PutBus(busIndex);
-            pilot->SetRoute(road.Points(), road.End(), kStopRadius);
-            const float obstacleFace = 60.0f - 2.1f;
+            pilot->SetRoute(c.road.Points(), c.road.End(), kStopRadius);
             const float nose = car->tuning.chassisHalfExtents.z;
-            float closest = std::numeric_limits<float>::infinity();
+            float closest = std::numeric_limits<float>::infinity();  // along the road, nose to the obstacle's back
             float topKmh = 0.0f;
             int still = 0;
             for (int frame = 0; frame < 60 * 30 && still < 60; ++frame) {
                 Steps(1);
-                closest = std::min(closest, obstacleFace - (bus->Position().z + nose));
+                closest = std::min(closest, c.arc - 2.1f - (NearestOnRoad(c.road.Points(), bus->Position()).arc + nose));
                 topKmh = std::max(topKmh, car->SpeedKmh());
                 still = std::abs(car->SpeedKmh()) < 0.3f ? still + 1 : 0;
             }
@@ -273,25 +290,93 @@ TEST_F(AutopilotTest, StopsBeforeWhatStandsInItsLaneAndGoesOnOnceItIsGone) {
             EXPECT_EQ(still, 60);
             EXPECT_GT(closest, 0.5f);  // never touched it
             EXPECT_LT(closest, 8.0f);  // and did not stop far short
-            EXPECT_GT(topKmh, 25.0f);
+            EXPECT_GT(topKmh, 20.0f);
             EXPECT_FALSE(pilot->Arrived());
             EXPECT_GT(pilot->ObstacleDistance(), 0.0f);
             // Gone: a box is removed, a car drives off sideways.
             if (c.kinematic) {
                 for (int frame = 0; frame < 60; ++frame) {
-                    obstacle.SetLocalPosition(obstacle.LocalPosition() + Vec3{0.1f, 0, 0});
+                    obstacle.SetLocalPosition(obstacle.LocalPosition() + right * 0.1f);
                     Steps(1);
                 }
             } else {
                 obstacle.Destroy();
             }
-            const Run run = DriveTo(road, 30.0f);
+            const Run run = DriveTo(c.road, 30.0f);
             EXPECT_TRUE(run.arrived);
             EXPECT_LE(run.endToGoal, kStopRadius);
             if (c.kinematic) obstacle.Destroy();
             bus->Destroy();
             Steps(1);
         }
+    }
+}
+
+TEST_F(AutopilotTest, DrivesThroughTriggerVolumesAndWhatItsFilterIgnores) {
+    const RoadBuilder road = RoadBuilder().Straight(100);
+    Volume("StopZone", {0, 1.0f, 40.0f}, {8.0f, 2.0f, 6.0f});
+    auto& walker = Body("Walker", {0, 0.9f, 75.0f}, {0.6f, 1.8f, 0.6f}, 70.0f);
+    walker.GetComponent<engine::RigidBody>()->SetKinematic(true);
+    walker.SetTag("Passenger");
+    PutBus(0);
+    pilot->SetObstacleFilter([](const engine::Collider& c) { return c.Object().CompareTag("Passenger"); });
+    pilot->SetRoute(road.Points(), road.End(), kStopRadius);
+    float throughZone = 0.0f;
+    for (int frame = 0; frame < 60 * 20 && bus->Position().z < 60.0f; ++frame) {
+        Steps(1);
+        EXPECT_LT(pilot->ObstacleDistance(), 0.0f) << "frame " << frame;
+        if (std::abs(bus->Position().z - 40.0f) < 8.0f) throughZone = std::max(throughZone, car->SpeedKmh());
+    }
+    EXPECT_GT(throughZone, 25.0f);  // the trigger volume slowed nothing
+    walker.SetTag("Untagged");      // not ignored any more: it is in the way
+    Steps(1);
+    EXPECT_GT(pilot->ObstacleDistance(), 0.0f);
+}
+
+struct GoalCase {
+    const char* name;
+    std::vector<Vec3> road;
+    Vec3 goal;
+    float laneOffset;
+};
+
+TEST_F(AutopilotTest, ReachesAGoalPastTheRoadsEndWithoutARoadAndKeepingRight) {
+    RoadBuilder bend;
+    bend.Straight(30).Arc(30, 90).Straight(30);
+    const std::vector<GoalCase> cases{
+        {"goal past the end", {{0, 0, 0}, {0, 0, 40}}, {0, 0, 60}, 0.0f},
+        {"no road", {}, {0, 0, 50}, 0.0f},
+        {"one point", {{0, 0, 0}}, {0, 0, 50}, 0.0f},
+        {"keeping right", bend.Points(), bend.End(), 1.5f},
+    };
+    for (const GoalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PutBus(2);
+        auto settings = pilot->GetSettings();
+        settings.laneOffset = c.laneOffset;
+        pilot->SetSettings(settings);
+        pilot->SetRoute(c.road, c.goal, kStopRadius);
+        std::vector<Vec3> centre = c.road.size() >= 2 ? c.road : std::vector<Vec3>{{0, 0, 0}, c.goal};
+        if (Distance(centre.back(), c.goal) > 0.5f) centre.push_back(c.goal);
+        float maxLateral = 0.0f, rightSum = 0.0f;
+        int rightCount = 0;
+        for (int frame = 0; frame < 60 * 30 && !pilot->Arrived(); ++frame) {
+            Steps(1);
+            const Nearest n = NearestOnRoad(centre, bus->Position());
+            maxLateral = std::max(maxLateral, n.distance);
+            if (n.arc > 20.0f && n.arc < 80.0f) {
+                rightSum += n.right;
+                ++rightCount;
+            }
+        }
+        EXPECT_TRUE(pilot->Arrived());
+        EXPECT_LE(Distance(Vec3{bus->Position().x, 0, bus->Position().z}, Vec3{c.goal.x, 0, c.goal.z}), kStopRadius);
+        EXPECT_LT(maxLateral, kRoadHalfWidth);
+        // Between start and goal, on average where it was asked to keep (bends included).
+        ASSERT_GT(rightCount, 0);
+        EXPECT_NEAR(rightSum / static_cast<float>(rightCount), c.laneOffset, 0.4f);
+        bus->Destroy();
+        Steps(1);
     }
 }
 
