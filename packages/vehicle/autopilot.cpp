@@ -20,6 +20,8 @@ constexpr float kGoalJoinDistance = 0.5f;
 constexpr float kStandingMps = 0.1f;
 // Slowest target short of the goal: a crawl the controller holds steadily, m/s.
 constexpr float kCreepMps = 0.8f;
+// Backing up to the goal ends this share of the stop radius from it.
+constexpr float kBackUpTo = 0.5f;
 // A step that moves the bus farther than this (plus its own travel) is a placement by code, m.
 constexpr float kJumpDistance = 3.0f;
 // Farther than this from the road searched near the last place, the whole road is searched, m.
@@ -88,6 +90,7 @@ void Autopilot::SetRoute(std::vector<engine::Vec3> polyline, engine::Vec3 goal, 
     located_ = false;
     arrived_ = false;
     holdBrake_ = false;
+    backing_ = false;
     integral_ = 0.0f;
 }
 
@@ -96,6 +99,7 @@ void Autopilot::Clear() {
     hasRoute_ = false;
     located_ = false;
     arrived_ = false;
+    backing_ = false;
     integral_ = 0.0f;
 }
 
@@ -121,6 +125,23 @@ DriverInput Autopilot::Drive(const DriveStep& step) {
         return DriverInput{0.0f, 1.0f, 0.0f, false};
     }
 
+    // Stood past the goal and outside its radius: back up, straight, at a crawl, until well inside
+    // (or a stop radius back along the road, should the goal lie off it).
+    const float aim = route_.Length() - StopShort();
+    if (!backing_ && progress_.arc >= aim && toGoal > stopRadius_ && std::abs(speed) < kStandingMps) backing_ = true;
+    if (backing_) {
+        if (toGoal > kBackUpTo * stopRadius_ && progress_.arc > aim - stopRadius_) {
+            targetKmh_ = -kCreepMps / kMpsPerKmh;
+            DriverInput input = PedalsFor(kCreepMps, -speed, step.seconds);
+            if (input.throttle > 0.0f) SelectGear(step, GearSelector::Reverse);
+            return input;
+        }
+        backing_ = false;
+        integral_ = 0.0f;
+        targetKmh_ = 0.0f;
+        return DriverInput{0.0f, 1.0f, 0.0f, false};
+    }
+
     float target = PlanSpeed(speed);
     const float obstacle = LookForObstacle(step, speed);
     obstacleDistance_ = obstacle;
@@ -131,7 +152,7 @@ DriverInput Autopilot::Drive(const DriveStep& step) {
     targetKmh_ = target / kMpsPerKmh;
     DriverInput input = PedalsFor(target, speed, step.seconds);
     input.steering = SteeringFor(step, speed);
-    if (input.throttle > 0.0f) KeepInDrive(step);
+    if (input.throttle > 0.0f) SelectGear(step, GearSelector::Drive);
     return input;
 }
 
@@ -165,8 +186,7 @@ float Autopilot::PlanSpeed(float speedMps) const {
         speed = std::min(speed, std::sqrt(bend * bend + 2.0f * deceleration * std::max(ahead - lead, 0.0f)));
     }
     // The goal: down to the approach speed over its last metres, then to a standstill.
-    const float stopShort = std::clamp(0.25f * stopRadius_, 0.2f, 1.0f);
-    const float left = route_.Length() - progress_.arc - stopShort;
+    const float left = route_.Length() - progress_.arc - StopShort();
     if (left <= 0.0f) return 0.0f;
     const float approach = std::max(settings_.approachKmh * kMpsPerKmh, kCreepMps);
     const float toApproach = std::max(left - settings_.approachDistance, 0.0f);
@@ -275,11 +295,13 @@ float Autopilot::CastLane(engine::PhysicsWorld& physics, const engine::GameObjec
     return -1.0f;
 }
 
-void Autopilot::KeepInDrive(const DriveStep& step) const {
-    if (step.car.Selector() == GearSelector::Drive) return;
+void Autopilot::SelectGear(const DriveStep& step, GearSelector selector) const {
+    if (step.car.Selector() == selector) return;
     // The lever is the bus's own control; the bus asking is the controller on its object.
     auto* car = step.car.Object().GetComponent<CarController>();
-    if (car == &step.car) car->SetGearSelector(GearSelector::Drive);
+    if (car == &step.car) car->SetGearSelector(selector);
 }
+
+float Autopilot::StopShort() const { return std::clamp(0.25f * stopRadius_, 0.2f, 1.0f); }
 
 }  // namespace vehicle

@@ -2,7 +2,8 @@
 // A driver that drives the bus along a road to a goal with the controls a player has: throttle,
 // brake, steering and the D lever. It keeps a speed that suits the road (cruise, slower in bends,
 // braking to a standstill at the goal), stops for anything solid in its lane ahead and goes on
-// once the lane is clear. It knows nothing of levels: whoever uses it hands it the road and the
+// once the lane is clear. A bus that stands past the goal backs up to it in R (straight, at a
+// crawl, looking for nothing behind). It knows nothing of levels: whoever uses it hands it the road and the
 // goal, and reads Arrived().
 //
 // Each physics step it sees only the DriveStep it is handed (the bus, its pose and speed), so it
@@ -15,6 +16,7 @@
 #include "engine/core/math.h"
 #include "packages/vehicle/autopilot_route.h"
 #include "packages/vehicle/driver.h"
+#include "packages/vehicle/gearbox.h"
 
 namespace engine {
 class Collider;
@@ -83,7 +85,10 @@ private:
     // Metres from `from` towards `to` (at most maxDistance) to the first obstacle; negative for none.
     float CastLane(engine::PhysicsWorld& physics, const engine::GameObject& bus, engine::Vec3 from, engine::Vec3 to,
                    float maxDistance) const;
-    void KeepInDrive(const DriveStep& step) const;
+    // Moves the bus's D/N/R lever (it applies to the step being asked for).
+    void SelectGear(const DriveStep& step, GearSelector selector) const;
+    // Metres short of the road's end where the bus aims to stand.
+    float StopShort() const;
 
     Settings settings_;
     std::function<bool(const engine::Collider&)> ignoreObstacle_;
@@ -94,6 +99,7 @@ private:
     bool located_ = false;  // progress_ holds the bus's place on the current route
     bool arrived_ = false;
     bool holdBrake_ = false;
+    bool backing_ = false;  // stood past the goal, backing up to it
 
     AutopilotRoute::Projection progress_;
     engine::Vec3 lastPosition_{};

@@ -380,6 +380,28 @@ TEST_F(AutopilotTest, ReachesAGoalPastTheRoadsEndWithoutARoadAndKeepingRight) {
     }
 }
 
+TEST_F(AutopilotTest, StandingPastTheGoalItBacksUpToIt) {
+    PutBus(0, {0, 0, 48.0f});  // 8 m past a goal at 40 m, facing on
+    const std::vector<Vec3> road{{0, 0, 0}, {0, 0, 40}};
+    pilot->SetRoute(road, road.back(), kStopRadius);
+    float slowest = 0.0f;
+    for (int frame = 0; frame < 60 * 30 && !pilot->Arrived(); ++frame) {
+        Steps(1);
+        slowest = std::min(slowest, car->SpeedKmh());
+    }
+    EXPECT_TRUE(pilot->Arrived());
+    EXPECT_LT(slowest, -1.0f);  // it did back up
+    EXPECT_GT(slowest, -6.0f);  // at a crawl
+    EXPECT_LE(std::abs(bus->Position().z - 40.0f), kStopRadius);
+    EXPECT_LT(std::abs(bus->Position().x), 0.3f);
+    // The next road ahead: the lever goes back to D.
+    pilot->SetRoute({{0, 0, 40}, {0, 0, 70}}, {0, 0, 70}, kStopRadius);
+    for (int frame = 0; frame < 60 * 30 && !pilot->Arrived(); ++frame) Steps(1);
+    EXPECT_TRUE(pilot->Arrived());
+    EXPECT_EQ(car->Selector(), vehicle::GearSelector::Drive);
+    EXPECT_NEAR(bus->Position().z, 70.0f, kStopRadius);
+}
+
 TEST_F(AutopilotTest, HoldsTheBrakeWhenAskedAndDrivesOnAfter) {
     const RoadBuilder road = RoadBuilder().Straight(80);
     PutBus(0);
