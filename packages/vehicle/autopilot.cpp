@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -80,7 +81,32 @@ bool BelongsTo(const engine::GameObject& object, const engine::GameObject& bus) 
 
 }  // namespace
 
+void Autopilot::SetSettings(const Settings& settings) {
+    const Settings defaults;
+    const auto pick = [](float wanted, float fallback) { return std::isfinite(wanted) ? wanted : fallback; };
+    settings_.cruiseKmh = pick(settings.cruiseKmh, defaults.cruiseKmh);
+    settings_.approachKmh = pick(settings.approachKmh, defaults.approachKmh);
+    settings_.approachDistance = pick(settings.approachDistance, defaults.approachDistance);
+    settings_.lateralAcceleration = pick(settings.lateralAcceleration, defaults.lateralAcceleration);
+    settings_.deceleration = pick(settings.deceleration, defaults.deceleration);
+    settings_.obstacleDeceleration = pick(settings.obstacleDeceleration, defaults.obstacleDeceleration);
+    settings_.obstacleGap = pick(settings.obstacleGap, defaults.obstacleGap);
+    settings_.obstacleMargin = pick(settings.obstacleMargin, defaults.obstacleMargin);
+    settings_.laneOffset = pick(settings.laneOffset, defaults.laneOffset);
+}
+
+void Autopilot::SetCruiseKmh(float kmh) {
+    Settings settings = settings_;
+    settings.cruiseKmh = kmh;
+    SetSettings(settings);
+}
+
 void Autopilot::SetRoute(std::vector<engine::Vec3> polyline, engine::Vec3 goal, float stopRadius) {
+    if (!std::isfinite(goal.x) || !std::isfinite(goal.y) || !std::isfinite(goal.z)) {
+        engine::Log("autopilot: a goal that is not a place; standing still on '" + Object().Name() + "'");
+        Clear();
+        return;
+    }
     polyline = OffsetRight(std::move(polyline), settings_.laneOffset);
     if (polyline.empty() || engine::Distance(Flat(polyline.back()), Flat(goal)) > kGoalJoinDistance) polyline.push_back(goal);
     route_ = AutopilotRoute(polyline);

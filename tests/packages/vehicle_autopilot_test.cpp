@@ -424,6 +424,16 @@ TEST_F(AutopilotTest, HoldsTheBrakeWhenAskedAndDrivesOnAfter) {
     Steps(2);
     EXPECT_FALSE(pilot->HasRoute());
     EXPECT_EQ(car->AppliedInput(), (vehicle::DriverInput{0.0f, 1.0f, 0.0f, false}));
+
+    // Nonsense from outside changes nothing that matters.
+    pilot->SetCruiseKmh(std::nanf(""));
+    EXPECT_EQ(pilot->GetSettings().cruiseKmh, 35.0f);
+    engine::LogCapture log;
+    pilot->SetRoute(road.Points(), {std::nanf(""), 0, 0}, kStopRadius);
+    EXPECT_FALSE(pilot->HasRoute());
+    EXPECT_EQ(log.Lines().size(), 1u);
+    Steps(2);
+    EXPECT_EQ(car->AppliedInput(), (vehicle::DriverInput{0.0f, 1.0f, 0.0f, false}));
 }
 
 TEST_F(AutopilotTest, PutAtAStopByCodeItFindsItsNewRoadAndLeverInDrive) {
