@@ -312,6 +312,27 @@ TEST_F(AutopilotTest, StopsBeforeWhatStandsInItsLaneAndGoesOnOnceItIsGone) {
     }
 }
 
+TEST_F(AutopilotTest, FollowsASlowerCarWithoutTouchingIt) {
+    const RoadBuilder road = RoadBuilder().Straight(180);
+    constexpr float kCarMps = 4.0f;  // 14.4 km/h
+    auto& traffic = world.CreateObject("Car", nullptr, false);
+    traffic.SetLocalPosition({0, 0.8f, 40.0f});
+    traffic.AddComponent<engine::BoxCollider>().SetSize({1.8f, 1.5f, 4.2f});
+    traffic.AddComponent<engine::RigidBody>().SetKinematic(true);
+    traffic.SetActive(true);
+    PutBus(3);
+    pilot->SetRoute(road.Points(), road.End(), kStopRadius);
+    float closest = std::numeric_limits<float>::infinity();
+    for (int frame = 0; frame < 60 * 20; ++frame) {
+        traffic.SetLocalPosition(traffic.LocalPosition() + Vec3{0, 0, kCarMps / 60.0f});
+        Steps(1);
+        closest = std::min(closest, traffic.Position().z - 2.1f - (bus->Position().z + car->tuning.chassisHalfExtents.z));
+    }
+    std::printf("[ autopilot ] following a car at %.1f km/h: %.1f km/h, closest %.2f m\n", kCarMps * 3.6f, car->SpeedKmh(), closest);
+    EXPECT_GT(closest, 2.0f);
+    EXPECT_NEAR(car->SpeedKmh(), kCarMps * 3.6f, 3.0f);  // keeps its pace, not stop and go
+}
+
 TEST_F(AutopilotTest, DrivesThroughTriggerVolumesAndWhatItsFilterIgnores) {
     const RoadBuilder road = RoadBuilder().Straight(100);
     Volume("StopZone", {0, 1.0f, 40.0f}, {8.0f, 2.0f, 6.0f});
