@@ -395,6 +395,10 @@ private:
         ButtonWidget(w, "RateUsButton", *screen.FeedbackPanel, screen, "RateUs");
         ButtonWidget(w, "CloseFeedbackButton", *screen.FeedbackPanel, screen, "CloseFeedbackPanel");
         screen.TimeText = engine::RefTo(&TextWidget(w, "TimeText", play));
+        auto& parking = Ui(w, "ParkingImage", play).Object().AddComponent<engine::Image>();
+        parking.type = engine::Image::Type::Filled;
+        for (int n = 1; n <= 4; ++n)
+            Obj("Bus" + std::to_string(n))->GetComponent<game::Gameplay>()->ParkingImage = engine::RefTo(&parking);
         screen.RewardText = engine::RefTo(&TextWidget(w, "RewardText", *screen.LevelCompleteMainPanel));
         screen.RewardTextOnRewardPanel = engine::RefTo(&TextWidget(w, "RewardTextOnRewardPanel", *screen.DoubleRewardPanel));
         screen.DoubleRewardTextOnRewardPanel =
