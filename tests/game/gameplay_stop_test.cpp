@@ -280,3 +280,21 @@ TEST_F(GameplayStopTest, LeavingAStopEmptiesTheParkingIndicator) {
 }
 
 }  // namespace
+
+namespace {
+
+// The ad service gone before the bus drives into water: the one made inside the contact (with
+// the world locked) is waited for until it runs, so the fail panel still comes.
+TEST_F(GameplayStopTest, AnAdServiceMadeInsideAContactStillLetsTheFailPanelCome) {
+    Start();
+    Obj("AdsManager")->Destroy();
+    Frames(1);
+    ASSERT_EQ(world->FindComponent<game::AdsManager>(true), nullptr);
+    PlaceBusAt("Water");
+    Frames(1);
+    EXPECT_TRUE(gameplay->IsGameOver());
+    ASSERT_NE(world->FindComponent<game::AdsManager>(true), nullptr);
+    ASSERT_TRUE(StepUntil([&] { return Shown("LevelFailPanel"); }, 3.0));
+}
+
+}  // namespace
