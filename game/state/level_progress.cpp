@@ -8,34 +8,38 @@
 #include "game/state/game_utils.h"
 
 namespace game {
+namespace {
 
-void RecordLevelCompleted(GameManager& game, std::vector<LevelItem>& levels, int32_t completedId) {
+// Writes `value` unless the key already holds it; held in memory until the save.
+void WriteUnlessHeld(engine::KeyValueStore& store, const std::string& key, int32_t value, int32_t fallback) {
+    if (store.GetInt(key, fallback) != value) store.SetInt(key, value);
+}
+
+}  // namespace
+
+void RecordLevelCompleted(GameManager& game, std::vector<LevelItem>& levels, int32_t completedId, int32_t reward) {
     if (completedId < 1 || static_cast<size_t>(completedId) > levels.size()) {
         engine::Log("level progress: level " + std::to_string(completedId) + " is not in a list of " +
                     std::to_string(levels.size()) + "; nothing recorded");
         return;
     }
     engine::KeyValueStore* store = game.Store();
-    if (!store) {
-        engine::Log("level progress: no key/value store; progress is not kept");
-        return;
-    }
     const size_t nextIndex = static_cast<size_t>(completedId);  // Ids count from 1
     LevelItem& current = levels[nextIndex - 1];
-    const std::string completedKey = current.Name + GameUtils::TAG_IS_COMPLETED;
-    if (nextIndex < levels.size()) {
-        LevelItem& next = levels[nextIndex];
-        const std::string lockKey = next.Name + GameUtils::TAG_IS_LOCKED;
-        if (store->GetInt(lockKey, GameUtils::DEFAULT_LOCK) == 1) {
-            store->SetInt(lockKey, 0);
-            if (store->GetInt(completedKey, 0) == 0) store->SetInt(completedKey, 1);
-        }
-        next.IsLocked = false;
-    } else if (store->GetInt(completedKey, 0) == 0) {
-        store->SetInt(completedKey, 1);  // the last level of its mode: keep its completion
+    if (store) {
+        if (nextIndex < levels.size())
+            WriteUnlessHeld(*store, levels[nextIndex].Name + GameUtils::TAG_IS_LOCKED, 0, GameUtils::DEFAULT_LOCK);
+        WriteUnlessHeld(*store, current.Name + GameUtils::TAG_IS_COMPLETED, 1, 0);
+    } else {
+        engine::Log("level progress: no key/value store; progress is not kept");
     }
+    if (nextIndex < levels.size()) levels[nextIndex].IsLocked = false;
     current.IsCompleted = true;
-    store->Save();
+    // The coins' own save is the one save of both: progress and coins land together.
+    if (reward != 0)
+        game.UpdateCurrencyStatus(reward);
+    else if (store)
+        store->Save();
 }
 
 }  // namespace game
