@@ -33,6 +33,12 @@ bool ParseQuality(const std::string& text, int& out) {
     return ec == std::errc() && ptr == end && out >= engine::kLowestQuality && out <= engine::kHighestQuality;
 }
 
+bool ParseWhole(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
 // Every option takes "--"; "-h" is the one short spelling.
 bool LooksLikeAnOption(const std::string& text) { return text.rfind("--", 0) == 0 || text == "-h"; }
 
@@ -78,6 +84,11 @@ std::string HelpText() {
            "                       percentile frame times (simulation and rendering), ms\n"
            "  --ads PROFILE        the simulated ad network: 'off' (no ads at all) or pairs like\n"
            "                       fill=0.7,latency=1.5 (also showfail, length, watched)\n"
+           "  --play MODE LEVEL    open level LEVEL (1-15) of MODE (green, snow or city) directly;\n"
+           "                       it stores the selection as the menus would, and opens locked levels\n"
+           "  --autoplay MODE LEVEL  as --play, with the autopilot at the wheel; prints the level's\n"
+           "                       events and its outcome, and exits 0 when completed, 1 otherwise\n"
+           "  --bus N              with --play or --autoplay: drive bus N (1-4); default the stored one\n"
            "  --script FILE        run the steps of FILE (wait, tap, hold, expect-shown,\n"
            "                       expect-hidden, expect-text, expect-store, set-store, autoplay,\n"
            "                       screenshot), then quit; exit 1 at the first failed step\n"
@@ -202,6 +213,37 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.ads = *v;
+        } else if (arg == "--play" || arg == "--autoplay") {
+            if (o.playMode) {
+                result.error = arg + ": a level is already chosen (use one --play or --autoplay)";
+                return result;
+            }
+            const std::string* mode = value("a mode (green, snow or city) and a level (1-15)");
+            if (!mode) return result;
+            if (*mode != "green" && *mode != "snow" && *mode != "city") {
+                result.error = arg + ": the mode is green, snow or city, not '" + *mode + "'";
+                return result;
+            }
+            ++i;
+            const std::string* level = value("a level (1-15) after the mode");
+            if (!level) return result;
+            int n = 0;
+            if (!ParseWhole(*level, n) || n < 1 || n > 15) {
+                result.error = arg + ": the level is a number from 1 to 15, not '" + *level + "'";
+                return result;
+            }
+            o.playMode = *mode;
+            o.playLevel = n;
+            o.autoplay = arg == "--autoplay";
+        } else if (arg == "--bus") {
+            const std::string* v = value("a bus number (1-4)");
+            if (!v) return result;
+            int n = 0;
+            if (!ParseWhole(*v, n) || n < 1 || n > 4) {
+                result.error = "--bus: the bus is a number from 1 to 4, not '" + *v + "'";
+                return result;
+            }
+            o.playBus = n;
         } else if (arg == "--script") {
             const std::string* v = value("a file of steps", true);
             if (!v) return result;
@@ -214,6 +256,15 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             result.error = "unknown option '" + arg + "' (see busline --help)";
             return result;
         }
+    }
+    if (o.playBus && !o.playMode) {
+        result.error = "--bus goes with --play or --autoplay";
+        return result;
+    }
+    if (o.playMode && (o.scene || o.printStore)) {
+        result.error = std::string(o.autoplay ? "--autoplay" : "--play") + " opens its level: it cannot go with " +
+                       (o.scene ? "--scene" : "--print-store");
+        return result;
     }
     if (o.script && o.printStore) {
         result.error = "--script runs the game; --print-store only reads the store: use one of them";

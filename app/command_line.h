@@ -21,6 +21,11 @@ struct Options {
     std::optional<std::string> ads;         // the simulated ad network, over the settings file's
     std::optional<int> quality;             // render quality 0..2, over the saved "Graphics" setting
     std::optional<std::string> script;      // steps of scripted play to run (see app/script_parser.h)
+    // --play MODE LEVEL / --autoplay MODE LEVEL [--bus N]: open that level directly.
+    std::optional<std::string> playMode;    // "green", "snow" or "city"
+    int playLevel = 0;                      // 1..15
+    std::optional<int> playBus;             // 1..4
+    bool autoplay = false;                  // the autopilot drives; the exit status is the outcome
 };
 
 struct ParseResult {

@@ -1,6 +1,7 @@
 #include "scenes/game_scenes.h"
 
 #include "engine/core/world.h"
+#include "scenes/gameplay_scene.h"
 #include "scenes/loading_scene.h"
 #include "scenes/showcase_scene.h"
 
@@ -15,6 +16,8 @@ struct GameScene {
 // One table for registering and for listing, so the two cannot disagree.
 constexpr GameScene kGameScenes[] = {
     {kFirstScene, BuildLoadingScene},
+    {kGamePlayScene, BuildGamePlayScene},
+    {kDirectPlayScene, BuildDirectPlayScene},
     {kShowcaseScene, BuildShowcaseScene},  // temporary, see showcase_scene.h
 };
 

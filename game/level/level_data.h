@@ -3,9 +3,11 @@
 // with their passengers, the drop point, the time and the reward, and the destinations the
 // minimap and the arrow show in turn.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "game/level/level_definition.h"
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 
@@ -22,6 +24,8 @@ public:
     int32_t LevelTime = 0;                      // seconds
     int32_t LevelReward = 0;                    // coins
     std::vector<engine::Ref<engine::GameObject>> MapDestinations;  // the stops, then the drop point
+    // The level's data as read from its file (its roads guide the autopilot); may be empty.
+    std::shared_ptr<const LevelDefinition> Definition;
 
     // Moves the arrow (with the arrow setting on) and the minimap (with the minimap setting on)
     // on to the next destination. Past the last destination: one log line, nothing moves. O(1).

@@ -1,0 +1,408 @@
+#include "scenes/gameplay_scene.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "engine/render/directional_light.h"
+#include "engine/render/mesh_primitives.h"
+#include "engine/render/procedural_textures.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/terrain_renderer.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/level/arrow_follow.h"
+#include "game/level/gameplay.h"
+#include "game/level/horn.h"
+#include "game/level/level_autoplay.h"
+#include "game/level/level_data.h"
+#include "game/level/level_file.h"
+#include "game/level/level_manager.h"
+#include "game/level/play_buttons.h"
+#include "game/level/play_request.h"
+#include "game/level/play_ui.h"
+#include "game/level/vehicle_exhaust.h"
+#include "game/sound/game_clip_library.h"
+#include "game/state/game_manager.h"
+#include "packages/minimap/minimap.h"
+#include "packages/vehicle/car_controller.h"
+#include "packages/vehicle/chase_camera.h"
+#include "packages/vehicle/controls_mobile.h"
+#include "packages/vehicle/vehicle_presets.h"
+#include "scenes/bus_prefab.h"
+#include "scenes/level_layers.h"
+#include "scenes/level_world.h"
+#include "scenes/play_screen.h"
+#include "scenes/run_services.h"
+#include "scenes/scene_kit.h"
+
+namespace scenes {
+namespace {
+
+using engine::GameObject;
+using engine::Vec3;
+using game::LevelMode;
+
+constexpr int kLevelsPerMode = 15;
+constexpr LevelMode kModes[] = {LevelMode::Green, LevelMode::Snow, LevelMode::City};
+
+// The level the game state has chosen (green 1 when none is), for what the scene sets up once
+// for the level being played: the minimap's roads and the ground the mode dresses.
+struct Chosen {
+    LevelMode mode = LevelMode::Green;
+    int level = 1;
+    int bus = 0;  // index
+};
+
+Chosen ChosenLevel() {
+    Chosen chosen;
+    game::GameManager* gm = game::GameManager::Instance();
+    if (!gm) return chosen;
+    const game::LevelItem* item = nullptr;
+    if (gm->IsGreenMode) {
+        item = gm->SelectedGreenLevel();
+    } else if (gm->IsSnowMode) {
+        chosen.mode = LevelMode::Snow;
+        item = gm->SelectedSnowLevel();
+    } else if (gm->IsCityMode) {
+        chosen.mode = LevelMode::City;
+        item = gm->SelectedCityLevel();
+    }
+    if (item) chosen.level = item->Id;
+    if (const game::VehicleItem* bus = gm->SelectedBus()) chosen.bus = bus->Id - 1;
+    return chosen;
+}
+
+std::string ModeTitle(LevelMode mode) {
+    std::string name = game::LevelModeName(mode);
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+}
+
+// The looks the level manager swaps by mode.
+struct Looks {
+    std::shared_ptr<engine::Texture> simpleRoad = engine::textures::Road();
+    std::shared_ptr<engine::Texture> snowRoad = engine::textures::Road();
+    std::shared_ptr<engine::Texture> simpleRoadSide = engine::textures::Dirt();
+    std::shared_ptr<engine::Texture> snowRoadSide = engine::textures::Dirt();
+    std::shared_ptr<engine::Material> road = engine::Material::Create(engine::Color::White(), simpleRoad);
+    std::shared_ptr<engine::Material> roadSides = engine::Material::Create({0.70f, 0.70f, 0.68f, 1}, simpleRoadSide);
+    std::vector<engine::TerrainLayer> green{{engine::textures::Grass(), 7.0f, engine::Color::White()},
+                                            {engine::textures::Dirt(), 4.0f, engine::Color::White()}};
+    std::vector<engine::TerrainLayer> snow{{engine::textures::Grass(), 7.0f, {2.6f, 2.7f, 2.9f, 1}},
+                                           {engine::textures::Dirt(), 4.0f, {1.9f, 1.9f, 2.0f, 1}}};
+    std::shared_ptr<engine::SkyMaterial> greenSky = engine::SkyMaterial::Create();
+    std::shared_ptr<engine::SkyMaterial> snowSky = engine::SkyMaterial::Create();
+    std::shared_ptr<engine::SkyMaterial> citySky = engine::SkyMaterial::Create();
+
+    Looks() {
+        road->specular = 0.05f;
+        snowSky->topColor = {0.62f, 0.68f, 0.76f, 1};
+        snowSky->horizonColor = {0.88f, 0.90f, 0.93f, 1};
+        snowSky->bottomColor = {0.85f, 0.87f, 0.90f, 1};
+        snowSky->sunSize = 0.4f;
+        citySky->topColor = {0.42f, 0.56f, 0.78f, 1};
+        citySky->horizonColor = {0.86f, 0.82f, 0.74f, 1};
+    }
+};
+
+struct BuiltLevel {
+    GameObject* root = nullptr;
+    engine::TerrainRenderer* ground = nullptr;
+    std::shared_ptr<const game::LevelDefinition> definition;
+};
+
+// Every level file there is; a level without one is an empty hidden object (it cannot be
+// chosen: `--play` refuses it, and the level manager logs and builds nothing for it).
+BuiltLevel BuildLevel(engine::World& world, const std::filesystem::path& assets, LevelMode mode, int id, const Looks& looks) {
+    BuiltLevel built;
+    const std::string rootName = ModeTitle(mode) + "Level" + std::to_string(id);
+    char file[64];
+    std::snprintf(file, sizeof file, "levels/%s/level%02d.json", game::LevelModeName(mode), id);
+    const std::filesystem::path path = assets / file;
+    std::error_code ec;
+    if (assets.empty() || !std::filesystem::exists(path, ec)) {
+        built.root = &world.CreateObject(rootName, nullptr, false);
+        return built;
+    }
+    std::string error;
+    std::optional<game::LevelDefinition> level = game::LoadLevelFile(path, error);
+    if (!level) {
+        engine::Log("gameplay: " + error + "; the level is left empty");
+        built.root = &world.CreateObject(rootName, nullptr, false);
+        return built;
+    }
+    auto definition = std::make_shared<const game::LevelDefinition>(std::move(*level));
+    LevelObjects objects = BuildLevelWorld(world, *definition, {looks.road, looks.roadSides}, rootName.c_str(), kPassengerLayer);
+    auto& data = objects.root->AddComponent<game::LevelData>();
+    data.LevelStartPosition = engine::RefTo(objects.start);
+    for (GameObject* o : objects.checkPoints) data.CheckPoints.push_back(engine::RefTo(o));
+    for (GameObject* o : objects.pickPoints) data.PickPoints.push_back(engine::RefTo(o));
+    for (GameObject* o : objects.passengerGroups) data.PassengerObjects.push_back(engine::RefTo(o));
+    data.DropPoint = engine::RefTo(objects.dropPoint);
+    data.NumberOfPassengerPickPoints = static_cast<int32_t>(objects.pickPoints.size());
+    data.LevelTime = definition->levelTimeS;
+    data.LevelReward = definition->levelReward;
+    for (GameObject* o : objects.mapDestinations) data.MapDestinations.push_back(engine::RefTo(o));
+    data.Definition = definition;
+    built.root = objects.root;
+    built.ground = objects.ground ? objects.ground->GetComponent<engine::TerrainRenderer>() : nullptr;
+    built.definition = definition;
+    return built;
+}
+
+// The four buses, each with its bus-side controller; the player's controls drive them all.
+std::vector<GameObject*> BuildBuses(engine::World& world, vehicle::MobileControls& controls, GameObject& chaseCamera) {
+    static const engine::Color paints[] = {{0.96f, 0.70f, 0.12f, 1}, {0.20f, 0.45f, 0.80f, 1}, {0.85f, 0.22f, 0.18f, 1}, {0.25f, 0.62f, 0.35f, 1}};
+    std::vector<GameObject*> buses;
+    const auto* presets = world.Service<vehicle::BusPresets>();
+    for (int index = 0; index < vehicle::BusPresets::kBusCount; ++index) {
+        BusDefinition def;
+        def.name = "Bus" + std::to_string(index + 1);
+        def.paint = paints[index];
+        def.physicsLayer = kBusLayer;
+        std::string error;
+        if (presets) {
+            if (auto tuning = presets->Load(index, error)) def.tuning = *tuning;
+            else engine::Log("gameplay: " + error + "; bus " + std::to_string(index + 1) + " takes the default tuning");
+        }
+        GameObject& bus = BuildBus(world, def);
+        bus.GetComponent<vehicle::CarController>()->driver = engine::RefTo<vehicle::Driver>(&controls);
+        auto& side = bus.AddComponent<game::Gameplay>();
+        side.Doors = engine::RefTo(bus.Find("Doors"));
+        side.ChaseCamera = engine::RefTo(&chaseCamera);
+        side.ParkingCamera = engine::RefTo(bus.Find("ParkingCamera"));
+        side.DriverCamera = engine::RefTo(bus.Find("DriverCamera"));
+        side.Headlights = engine::RefTo(bus.Find("Headlights"));
+        side.CpPickEffect = engine::RefTo(bus.Find("CpPickEffect"));
+        side.CoinsPickEffect = engine::RefTo(bus.Find("CoinsPickEffect"));
+        auto& exhaust = bus.AddComponent<game::VehicleExhaust>();
+        if (auto* smoke = bus.Find("Exhaust")->GetComponent<engine::ParticleSystem>()) exhaust.SmokeParticle.push_back(engine::RefTo(smoke));
+        exhaust.MinimumParticles = 6;
+        exhaust.MaximumParticles = 30;
+        buses.push_back(&bus);
+    }
+    return buses;
+}
+
+GameObject& BuildArrow(engine::World& world) {
+    GameObject& arrow = world.CreateObject("Arrow", nullptr, false);
+    arrow.AddComponent<game::ArrowFollow>();
+    const auto paint = Glow({1.0f, 0.78f, 0.1f, 1});
+    static const auto cube = engine::primitives::Cube();
+    Piece(world, &arrow, "Shaft", cube, paint, {0.0f, 0.0f, -0.3f}, {0.35f, 0.12f, 1.4f});
+    Piece(world, &arrow, "HeadLeft", cube, paint, {-0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, {0.0f, -40.0f, 0.0f});
+    Piece(world, &arrow, "HeadRight", cube, paint, {0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, {0.0f, 40.0f, 0.0f});
+    return arrow;
+}
+
+GameObject& BuildSnow(engine::World& world, GameObject& camera) {
+    GameObject& snow = world.CreateObject("SnowParticles", &camera, false);
+    snow.SetLocalPosition({0.0f, 12.0f, 10.0f});
+    snow.SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // +z down
+    auto& flakes = snow.AddComponent<engine::ParticleSystem>();
+    flakes.playOnAwake = true;
+    flakes.SetMaxParticles(600);
+    flakes.emissionRate = 120.0f;
+    flakes.lifetime = 5.0f;
+    flakes.startSpeed = 2.2f;
+    flakes.spreadAngle = 20.0f;
+    flakes.emitterRadius = 22.0f;
+    flakes.startSize = 0.12f;
+    flakes.endSize = 0.10f;
+    flakes.startColor = {1.0f, 1.0f, 1.0f, 0.9f};
+    flakes.endColor = {1.0f, 1.0f, 1.0f, 0.6f};
+    flakes.gravity = {0.3f, -0.4f, 0.0f};
+    return snow;
+}
+
+void BindPlayScreen(game::PlayUI& ui, PlayScreenWidgets& w) {
+    ui.LoadingPanel = engine::RefTo(w.LoadingPanel);
+    ui.PlayPanel = engine::RefTo(w.PlayPanel);
+    ui.PausePanel = engine::RefTo(w.PausePanel);
+    ui.LevelFailPanel = engine::RefTo(w.LevelFailPanel);
+    ui.TimeUpPanel = engine::RefTo(w.TimeUpPanel);
+    ui.LevelCompleteMainPanel = engine::RefTo(w.LevelCompleteMainPanel);
+    ui.LevelCompletePanel = engine::RefTo(w.LevelCompletePanel);
+    ui.DoubleRewardPanel = engine::RefTo(w.DoubleRewardPanel);
+    ui.FeedbackPanel = engine::RefTo(w.FeedbackPanel);
+    ui.MobileDragPanel = engine::RefTo(w.MobileDragPanel);
+    ui.OpenGateButton = engine::RefTo(w.OpenGateButton);
+    ui.HeadlightButtonGlow = engine::RefTo(w.HeadlightButtonGlow);
+    ui.RightSignalGlow = engine::RefTo(w.RightSignalGlow);
+    ui.LeftSignalGlow = engine::RefTo(w.LeftSignalGlow);
+    ui.HazardLightGlow = engine::RefTo(w.HazardLightGlow);
+    ui.DGlow = engine::RefTo(w.DGlow);
+    ui.NGlow = engine::RefTo(w.NGlow);
+    ui.RGlow = engine::RefTo(w.RGlow);
+    ui.Gear = engine::RefTo(w.Gear);
+    ui.Gas = engine::RefTo(w.Gas);
+    ui.Brake = engine::RefTo(w.Brake);
+    ui.RightButton = engine::RefTo(w.RightButton);
+    ui.LeftButton = engine::RefTo(w.LeftButton);
+    ui.Steering = engine::RefTo(w.Steering);
+    ui.BrakePositionInTiltLeftControl = engine::RefTo(w.BrakePositionInTiltLeftControl);
+    ui.BrakePositionInTiltRightControl = engine::RefTo(w.BrakePositionInTiltRightControl);
+    ui.GasPositionInRightControl = engine::RefTo(w.GasPositionInRightControl);
+    ui.BrakePositionInRightControl = engine::RefTo(w.BrakePositionInRightControl);
+    ui.SteeringPositionInRightControl = engine::RefTo(w.SteeringPositionInRightControl);
+    ui.RightButtonPositionInRightControl = engine::RefTo(w.RightButtonPositionInRightControl);
+    ui.LeftButtonPositionInRightControl = engine::RefTo(w.LeftButtonPositionInRightControl);
+    ui.GearPositionInRightControl = engine::RefTo(w.GearPositionInRightControl);
+    ui.TimeText = engine::RefTo(w.TimeText);
+    ui.RewardText = engine::RefTo(w.RewardText);
+    ui.RewardTextOnRewardPanel = engine::RefTo(w.RewardTextOnRewardPanel);
+    ui.DoubleRewardTextOnRewardPanel = engine::RefTo(w.DoubleRewardTextOnRewardPanel);
+    ui.ExtraTimePanel = engine::RefTo(w.ExtraTimePanel);
+    ui.ContinueButtonOnETPanel = engine::RefTo(w.ContinueButtonOnETPanel);
+    ui.TimerOnYesButton = engine::RefTo(w.TimerOnYesButton);
+
+    const struct {
+        engine::Button* button;
+        const char* handler;
+        const char* argument;
+    } bindings[] = {
+        {w.PauseButton, "OnPauseClick", ""},
+        {w.ResumeButton, "OnResumeClick", ""},
+        {w.ReplayButtonOnPausePanel, "OnReplay", ""},
+        {w.HomeButtonOnPausePanel, "OnHomeClick", ""},
+        {w.ReplayButtonOnTimeUpPanel, "OnReplay", ""},
+        {w.HomeButtonOnTimeUpPanel, "OnHomeClick", ""},
+        {w.ReplayButtonOnFailPanel, "OnReplay", ""},
+        {w.HomeButtonOnFailPanel, "OnHomeClick", ""},
+        {w.ReplayButtonOnCompletePanel, "OnReplay", ""},
+        {w.HomeButtonOnCompletePanel, "OnHomeClick", ""},
+        {w.NextLevelButton, "OnNextLevel", ""},
+        {w.DoubleRewardButton, "OnDoubleRewardClick", ""},
+        {w.CloseDoubleRewardButton, "OnCloseDoubleRewardPanel", ""},
+        {w.RateUsButton, "RateUs", ""},
+        {w.CloseFeedbackButton, "CloseFeedbackPanel", ""},
+        {w.HeadlightButton, "OnHeadlightsOnOff", ""},
+        {w.CameraButton, "OnChangeCameraClick", ""},
+        {w.DoorButton, "OnOpenBusDoorClick", ""},
+        {w.ContinueButtonOnETPanel, "OnETYesNoButtonClick", "Yes"},
+        {w.NoButtonOnETPanel, "OnETYesNoButtonClick", "No"},
+    };
+    for (const auto& b : bindings)
+        if (b.button) game::BindPlayButton(*b.button, ui, b.handler, b.argument);
+}
+
+}  // namespace
+
+void BuildDirectPlayScene(engine::World& world) {
+    BuildRunServices(world);
+    world.CreateObject("DirectPlay").AddComponent<game::PlaySelection>().nextScene = kGamePlayScene;
+}
+
+void BuildGamePlayScene(engine::World& world) {
+    const Chosen chosen = ChosenLevel();
+    const auto* presets = world.Service<vehicle::BusPresets>();
+    const std::filesystem::path assets = presets ? presets->AssetsDir() : std::filesystem::path();
+    if (auto* physics = world.Service<engine::PhysicsWorld>()) {
+        physics->SetLayersCollide(kBusLayer, kPassengerLayer, false);
+        physics->SetLayersCollide(kPassengerLayer, kPassengerLayer, false);
+    }
+
+    auto& look = world.CreateObject("RenderSettings").AddComponent<engine::RenderSettings>();
+    look.fogMode = engine::FogMode::ExponentialSquared;
+    look.fogDensity = 0.0042f;
+    look.fogColor = {0.74f, 0.82f, 0.90f, 1.0f};
+    GameObject& sun = world.CreateObject("Sun");
+    sun.SetLocalRotation(LookFromTo({0, 0, 0}, {0.5f, -0.66f, 0.55f}));
+    auto& light = sun.AddComponent<engine::DirectionalLight>();
+    light.color = {1.0f, 0.96f, 0.88f, 1.0f};
+    light.shadowDistance = 80.0f;
+    light.shadowStrength = 0.75f;
+
+    static const Looks looks;  // shared textures: built once per run
+    std::vector<BuiltLevel> levels[3];
+    for (int m = 0; m < 3; ++m)
+        for (int id = 1; id <= kLevelsPerMode; ++id) levels[m].push_back(BuildLevel(world, assets, kModes[m], id, looks));
+
+    GameObject& chase = world.CreateObject("ChaseCamera");
+    auto& chaseView = chase.AddComponent<engine::Camera>();
+    chaseView.fieldOfView = 58.0f;
+    chaseView.farClip = 250.0f;
+    auto& follow = chase.AddComponent<vehicle::ChaseCamera>();
+    vehicle::ChaseCameraSettings view = follow.GetSettings();
+    view.distance = 11.0f;
+    view.height = 4.2f;
+    view.lookAtHeight = 2.0f;
+    follow.SetSettings(view);
+
+    GameObject& controlsObject = world.CreateObject("PlayerControls");
+    auto& controls = controlsObject.AddComponent<vehicle::MobileControls>();
+    std::vector<GameObject*> buses = BuildBuses(world, controls, chase);
+    follow.SetTarget(engine::RefTo(buses[static_cast<size_t>(chosen.bus)]));
+
+    GameObject& greenEnv = world.CreateObject("GreenEnv", nullptr, false);
+    GameObject& snowEnv = world.CreateObject("SnowEnv", nullptr, false);
+    GameObject& cityEnv = world.CreateObject("CityEnvironment", nullptr, false);
+    GameObject& snowParticles = BuildSnow(world, chase);
+    GameObject& traffic = world.CreateObject("CityTraffic", nullptr, false);
+    GameObject& arrow = BuildArrow(world);
+    GameObject& mapRenderer = world.CreateObject("MiniMapRenderer", nullptr, false);
+    auto& map = mapRenderer.AddComponent<minimap::Minimap>();
+    const int modeIndex = chosen.mode == LevelMode::Green ? 0 : (chosen.mode == LevelMode::Snow ? 1 : 2);
+    const BuiltLevel& playing = levels[modeIndex][static_cast<size_t>(chosen.level - 1)];
+    if (playing.definition)
+        for (const auto& road : playing.definition->roads) map.roads.AddRoad(road.points, game::kRoadJoinM);
+
+    PlayScreenWidgets widgets = BuildPlayScreen(world);
+    auto& ui = widgets.canvas->Object().AddComponent<game::PlayUI>();
+    BindPlayScreen(ui, widgets);
+    BindDrivingWidgets(widgets, controls);
+    if (widgets.HornButton) {
+        GameObject& hornObject = widgets.HornButton->Object();
+        hornObject.AddComponent<engine::AudioSource>();
+        auto& horn = hornObject.AddComponent<game::Horn>();
+        const auto clips = game::GameClipLibrary::Shared();
+        for (const game::GameClipId id : {game::GameClipId::TwoToneHorn, game::GameClipId::DeepHorn, game::GameClipId::ShortToot})
+            horn.Horns.emplace_back(clips, id);
+    }
+
+    GameObject& managerObject = world.CreateObject("LevelManager");
+    auto& level = managerObject.AddComponent<game::LevelManager>();
+    level.ChaseCamera = engine::RefTo(&chaseView);
+    level.GreenEnv = engine::RefTo(&greenEnv);
+    level.SnowEnv = engine::RefTo(&snowEnv);
+    level.SnowParticles = engine::RefTo(&snowParticles);
+    level.CityEnvironment = engine::RefTo(&cityEnv);
+    level.CityTraffic = engine::RefTo(&traffic);
+    level.MiniMapRenderer = engine::RefTo(&mapRenderer);
+    level.MiniMap = engine::RefTo(&map);
+    level.Arrow = engine::RefTo(&arrow);
+    level.Trn = engine::RefTo(playing.ground);
+    level.GreenLayers = looks.green;
+    level.SnowLayers = looks.snow;
+    level.RoadMat = looks.road;
+    level.RoadSidesMat = looks.roadSides;
+    level.SimpleRoad = looks.simpleRoad;
+    level.SnowRoad = looks.snowRoad;
+    level.SimpleRoadSide = looks.simpleRoadSide;
+    level.SnowRoadSide = looks.snowRoadSide;
+    level.GreenSky = looks.greenSky;
+    level.SnowSky = looks.snowSky;
+    level.CitySky = looks.citySky;
+    level.SceneLook = engine::RefTo(&look);
+    for (int m = 0; m < 3; ++m) {
+        auto& list = m == 0 ? level.GreenLevels : (m == 1 ? level.SnowLevels : level.CityLevels);
+        for (const BuiltLevel& built : levels[m]) list.push_back(engine::RefTo(built.root));
+    }
+    for (GameObject* bus : buses) level.Buses.push_back(engine::RefTo(bus));
+
+    auto& autoplay = world.CreateObject("Autoplay").AddComponent<game::LevelAutoplay>();
+    const auto* request = world.Service<game::PlayRequest>();
+    autoplay.startAtOnce = request && request->autoplay;
+}
+
+}  // namespace scenes
