@@ -100,6 +100,8 @@ public:
 protected:
     void OnCreated() override;
     void OnStarted() override;
+    // Lights the glow of the bus's engaged gear (D, N or R).
+    void OnUpdate() override;
 
 private:
     void StartTimer();
