@@ -75,7 +75,8 @@ void Gameplay::SetDoorOpen(bool open) {
     if (auto* animator = doors ? doors->GetComponent<engine::Animator>() : nullptr) animator->SetBool("DoorOpen", open);
 }
 
-bool Gameplay::IsBoardingPassenger(const engine::GameObject& object) const {
+bool Gameplay::IsOwnPassenger(const engine::GameObject& object) const {
+    if (object.IsChildOf(Object())) return true;  // seated on this bus
     for (const auto& passenger : Passengers)
         if (const engine::GameObject* p = passenger.Get(); p && (p == &object || object.IsChildOf(*p))) return true;
     return false;
@@ -89,8 +90,8 @@ void Gameplay::OnTriggerEnter(engine::Collider& other) {
     if (o.CompareTag("Gate")) {
         if (auto* animator = o.GetComponentInChildren<engine::Animator>(true)) animator->SetBool("GateOpen", true);
     } else if (o.CompareTag("Passenger")) {
-        // The stop's own passengers walk into the bus: only a passenger in the road fails it.
-        if (!IsBoardingPassenger(o)) Fail();
+        // The stop's passengers walk into the bus and ride on it: only one in the road fails it.
+        if (!IsOwnPassenger(o)) Fail();
     } else if (o.CompareTag("PickPoint")) {
         ArriveAtStop(o);
     } else if (o.CompareTag("DropPoint")) {

@@ -72,7 +72,7 @@ private:
     void Fail();
     void SetDoorOpen(bool open);
     engine::RigidBody* Body() const;
-    bool IsBoardingPassenger(const engine::GameObject& object) const;
+    bool IsOwnPassenger(const engine::GameObject& object) const;
 
     static engine::Ref<Gameplay> instance_;
     bool isGameOver_ = false;

@@ -61,11 +61,17 @@ void LevelManager::SetLevel() {
     const LevelItem* selected = nullptr;
     int environment = 0;
     if (g->IsGreenMode) {
-        levels = &GreenLevels, selected = g->SelectedGreenLevel(), environment = 0;
+        levels = &GreenLevels;
+        selected = g->SelectedGreenLevel();
+        environment = 0;
     } else if (g->IsSnowMode) {
-        levels = &SnowLevels, selected = g->SelectedSnowLevel(), environment = 1;
+        levels = &SnowLevels;
+        selected = g->SelectedSnowLevel();
+        environment = 1;
     } else if (g->IsCityMode) {
-        levels = &CityLevels, selected = g->SelectedCityLevel(), environment = 2;
+        levels = &CityLevels;
+        selected = g->SelectedCityLevel();
+        environment = 2;
     }
     if (!levels || !selected) return engine::Log("level manager: no mode or level chosen; no level is set");
     SelectedLevel = selected->Id;

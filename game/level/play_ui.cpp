@@ -8,6 +8,7 @@
 #include "game/level/gameplay.h"
 #include "game/sound/sound_manager.h"
 #include "game/state/game_manager.h"
+#include "packages/vehicle/car_controller.h"
 
 namespace game {
 
@@ -74,6 +75,16 @@ void PlayUI::OnCreated() {
 }
 
 void PlayUI::OnStarted() { Invoke("StartTimer", 2.0f); }
+
+void PlayUI::OnUpdate() {
+    const Gameplay* bus = Gameplay::Instance();
+    const auto* car = bus ? bus->Object().GetComponent<vehicle::CarController>() : nullptr;
+    if (!car) return;
+    const vehicle::GearSelector gear = car->Selector();
+    SetShown(DGlow, gear == vehicle::GearSelector::Drive);
+    SetShown(NGlow, gear == vehicle::GearSelector::Neutral);
+    SetShown(RGlow, gear == vehicle::GearSelector::Reverse);
+}
 
 void PlayUI::ApplySettings() {
     GameManager* gameManager = GameManager::Instance();

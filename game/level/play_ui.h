@@ -100,6 +100,8 @@ public:
 protected:
     void OnCreated() override;
     void OnStarted() override;
+    // Lights the glow of the bus's engaged gear (D, N or R).
+    void OnUpdate() override;
 
 private:
     void StartTimer();
@@ -120,7 +122,8 @@ private:
 
     static engine::Ref<PlayUI> instance_;
     engine::RoutineHandle timer_;
-    int32_t rewardPaid_ = 0;  // coins paid on completion, for the double reward
+    int32_t rewardToPay_ = 0;  // the completion's coins until the mode's save pays them
+    bool levelCompleted_ = false;  // the complete screen has been reached
 };
 
 }  // namespace game

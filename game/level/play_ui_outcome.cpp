@@ -82,17 +82,18 @@ void PlayUI::LevelComplete() {
 engine::Routine PlayUI::ShowAdOnLevelComplete() {
     co_await WaitForInterstitial();
     const int32_t reward = LevelReward();
-    rewardPaid_ = reward;
+    rewardToPay_ = reward;
     GameManager* gameManager = GameManager::Instance();
-    // Progress and coins are saved together by the mode's save.
+    // The mode's save pays the coins with the progress, in one store save.
     if (gameManager && gameManager->IsGreenMode)
         SaveGameStatusInGreenMode();
     else if (gameManager && gameManager->IsSnowMode)
         SaveGameStatusInSnowMode();
     else if (gameManager && gameManager->IsCityMode)
         SaveGameStatusInCityMode();
-    else if (gameManager)
-        gameManager->UpdateCurrencyStatus(reward);
+    if (gameManager && rewardToPay_ != 0) gameManager->UpdateCurrencyStatus(rewardToPay_);
+    rewardToPay_ = 0;
+    levelCompleted_ = true;
     SetText(RewardText, reward);
     SetText(RewardTextOnRewardPanel, reward);
     SetText(DoubleRewardTextOnRewardPanel, 2 * reward);
@@ -107,7 +108,8 @@ void PlayUI::SaveGameStatusInGreenMode() {
     const LevelItem* selected = g ? g->SelectedGreenLevel() : nullptr;
     if (!selected) return engine::Log("play screen: no green level selected; progress not saved");
     NextLevelIndex = selected->Id;
-    RecordLevelCompleted(*g, g->GreenLevelsDataList, selected->Id, rewardPaid_);
+    RecordLevelCompleted(*g, g->GreenLevelsDataList, selected->Id, rewardToPay_);
+    rewardToPay_ = 0;
 }
 
 void PlayUI::SaveGameStatusInSnowMode() {
@@ -115,7 +117,8 @@ void PlayUI::SaveGameStatusInSnowMode() {
     const LevelItem* selected = g ? g->SelectedSnowLevel() : nullptr;
     if (!selected) return engine::Log("play screen: no snow level selected; progress not saved");
     NextLevelIndex = selected->Id;
-    RecordLevelCompleted(*g, g->SnowLevelsDataList, selected->Id, rewardPaid_);
+    RecordLevelCompleted(*g, g->SnowLevelsDataList, selected->Id, rewardToPay_);
+    rewardToPay_ = 0;
 }
 
 void PlayUI::SaveGameStatusInCityMode() {
@@ -123,7 +126,8 @@ void PlayUI::SaveGameStatusInCityMode() {
     const LevelItem* selected = g ? g->SelectedCityLevel() : nullptr;
     if (!selected) return engine::Log("play screen: no city level selected; progress not saved");
     NextLevelIndex = selected->Id;
-    RecordLevelCompleted(*g, g->CityLevelsDataList, selected->Id, rewardPaid_);
+    RecordLevelCompleted(*g, g->CityLevelsDataList, selected->Id, rewardToPay_);
+    rewardToPay_ = 0;
 }
 
 void PlayUI::OnDoubleRewardClick() {
@@ -137,6 +141,10 @@ void PlayUI::OnDoubleRewardClick() {
 void PlayUI::GiveDoubleReward() {
     // Set first: a second report of the same video can never pay again.
     if (IsRewardGiven) return;
+    if (!levelCompleted_) {
+        engine::Log("play screen: a double reward before the level was completed; ignored");
+        return;
+    }
     IsRewardGiven = true;
     const int32_t reward = LevelReward();
     SetText(RewardText, 2 * reward);

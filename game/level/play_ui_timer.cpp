@@ -125,8 +125,10 @@ engine::Routine PlayUI::ShowAdOnTimeUp() {
 }
 
 void PlayUI::OnPauseClick() {
-    // The extra-time offer is modal: a pause behind it would resume into an untimed level.
+    // The extra-time offer is modal: a pause behind it would resume into an untimed level. A
+    // level that has ended has no pause either.
     if (IsShown(ExtraTimePanel)) return;
+    if (const GameManager* gameManager = GameManager::Instance(); gameManager && gameManager->IsGameEnded) return;
     PlayClick();
     if (SoundManager* sound = SoundManager::Instance()) sound->StopSound();
     SetShown(PlayPanel, false);

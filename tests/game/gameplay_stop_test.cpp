@@ -298,3 +298,20 @@ TEST_F(GameplayStopTest, AnAdServiceMadeInsideAContactStillLetsTheFailPanelCome)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameplayStopTest, PassengersSeatedAtAnEarlierStopNeverFailTheBus) {
+    definition.stops = {{"Male1"}, {"Female2"}};
+    Start();
+    ServeStop(0);
+    Seconds(1.1);
+    PlaceBusAt("Stop2");
+    ASSERT_TRUE(StepUntil([&] { return gameplay->IsAtStop(); }, 1.0));
+    engine::GameObject& seated = *Obj("Male1");
+    ASSERT_TRUE(seated.IsChildOf(Bus()));
+    gameplay->OnTriggerEnter(*seated.GetComponent<engine::CapsuleCollider>());
+    EXPECT_FALSE(gameplay->IsGameOver());
+}
+
+}  // namespace

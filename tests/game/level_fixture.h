@@ -46,6 +46,7 @@
 #include "game/sound/sound_manager.h"
 #include "game/state/game_manager.h"
 #include "packages/minimap/minimap.h"
+#include "packages/vehicle/car_controller.h"
 #include "packages/mobileads/mobile_ads.h"
 #include "support/audio_clips.h"
 #include "support/temp_dir.h"
@@ -61,6 +62,7 @@ struct LevelDefinition {
     // One entry per stop: the names of its passengers (figures).
     std::vector<std::vector<std::string>> stops{{"Male1", "Female1", "Male2"}};
     int checkpointsBeforeFirstStop = 1;
+    bool carControllers = false;  // buses with the driving package's controller (in neutral)
 };
 
 enum class Mode { Green, Snow, City };
@@ -324,6 +326,8 @@ private:
         auto& doors = w.CreateObject("Doors", &bus);
         doors.AddComponent<engine::Animator>().AddTrack({"DoorOpen", "", engine::AnimatorTrack::Property::Rotation,
                                                          {}, {0, 90, 0}, 0.5f, false});
+        if (definition.carControllers)
+            bus.AddComponent<vehicle::CarController>().SetGearSelector(vehicle::GearSelector::Neutral);
         auto& gameplayOnBus = bus.AddComponent<game::Gameplay>();
         gameplayOnBus.Doors = engine::RefTo(&doors);
         auto& cabin = w.CreateObject("DriverCamera", &bus, false);
@@ -376,6 +380,9 @@ private:
         screen.MobileDragPanel = panel("MobileDragPanel", true);
         screen.ExtraTimePanel = panel("ExtraTimePanel", false);
         screen.HeadlightButtonGlow = panel("HeadlightButtonGlow", false, screen.PlayPanel.Get());
+        screen.DGlow = panel("DGlow", false, screen.PlayPanel.Get());
+        screen.NGlow = panel("NGlow", false, screen.PlayPanel.Get());
+        screen.RGlow = panel("RGlow", false, screen.PlayPanel.Get());
         engine::GameObject& play = *screen.PlayPanel;
         ButtonWidget(w, "OpenGateButton", root, screen, "OnOpenBusDoorClick").Object().SetActive(false);
         screen.OpenGateButton = engine::RefTo(Obj("OpenGateButton"));

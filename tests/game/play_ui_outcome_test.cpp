@@ -217,3 +217,33 @@ TEST_F(PlayOutcomeTest, RateUsOpensThePrivacyLinkAndClosingOnlyHides) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayOutcomeTest, ADoubleRewardBeforeTheCompleteScreenPaysNothing) {
+    Start();
+    const int32_t coins = Coins();
+    ui->GiveDoubleReward();
+    EXPECT_FALSE(ui->IsRewardGiven);
+    EXPECT_EQ(Coins(), coins);
+}
+
+TEST_F(PlayOutcomeTest, CompletingWithNoLevelSelectedStillPaysTheCoins) {
+    Start();
+    gameManager->ClearSelections();
+    const int32_t coins = Coins();
+    Complete();
+    EXPECT_EQ(StoredInt("Curreny"), coins + definition.reward);
+    EXPECT_EQ(StoredInt("Level1IsCompleted"), -999);
+}
+
+TEST_F(PlayOutcomeTest, NoPauseAfterTheLevelHasEnded) {
+    Start();
+    ui->LevelFail();
+    ASSERT_TRUE(StepUntil([&] { return Shown("LevelFailPanel"); }, 3.0));
+    ui->OnPauseClick();
+    Seconds(2.0);
+    EXPECT_FALSE(Shown("PausePanel"));
+}
+
+}  // namespace

@@ -153,3 +153,27 @@ TEST_F(PlaySettingsTest, AButtonClickedAfterItsScreenIsGoneDoesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaySettingsTest, TheBusStartsInDriveAndTheEngagedGearGlows) {
+    definition.carControllers = true;
+    Start();
+    Frames(1);
+    vehicle::CarController& car = *Bus().GetComponent<vehicle::CarController>();
+    EXPECT_EQ(car.Selector(), vehicle::GearSelector::Drive);
+    const struct {
+        vehicle::GearSelector gear;
+        const char* lit;
+    } cases[] = {{vehicle::GearSelector::Drive, "DGlow"},
+                 {vehicle::GearSelector::Reverse, "RGlow"},
+                 {vehicle::GearSelector::Neutral, "NGlow"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lit);
+        car.SetGearSelector(c.gear);
+        Frames(1);
+        for (const char* glow : {"DGlow", "NGlow", "RGlow"}) EXPECT_EQ(Shown(glow), std::string(glow) == c.lit) << glow;
+    }
+}
+
+}  // namespace

@@ -201,3 +201,26 @@ TEST_F(PlayTimerTest, TimeTextPadsBothPartsToTwoDigits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames longer than a tick's slack: each tick is due a whole second after the previous one was
+// due, so time-up comes in the first frame at or after LevelTime seconds, not later.
+TEST_F(PlayTimerTest, LongFramesDoNotDelayTheTimeUp) {
+    definition.levelTime = 5;
+    Start();
+    UntilTimerStarts();
+    const double started = world->GetTime().scaledSeconds;
+    int frames = 0;
+    while (!TimeIsUp() && frames < 100) {
+        world->Step(0.3);
+        ++frames;
+    }
+    ASSERT_TRUE(TimeIsUp());
+    const double took = world->GetTime().scaledSeconds - started;
+    EXPECT_GE(took, 5.0 - 1e-6);
+    EXPECT_LT(took, 5.0 + 0.3);
+    EXPECT_EQ(Time(), "00:01");
+}
+
+}  // namespace
