@@ -224,7 +224,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 result.error = arg + ": the mode is green, snow or city, not '" + *mode + "'";
                 return result;
             }
-            ++i;
             const std::string* level = value("a level (1-15) after the mode");
             if (!level) return result;
             int n = 0;

@@ -38,11 +38,14 @@
 #include "engine/render/renderer.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/store_snapshot.h"
+#include "engine/core/script_autoplay.h"
+#include "game/level/play_request.h"
 #include "game/state/game_utils.h"
 #include "game/sound/game_clip_library.h"
 #include "packages/mobileads/mobile_ads.h"
 #include "packages/vehicle/vehicle_presets.h"
 #include "scenes/game_scenes.h"
+#include "scenes/gameplay_scene.h"
 
 namespace app {
 namespace {
@@ -212,6 +215,7 @@ struct GameLoop {
     engine::KeyValueStore& store;
     ScriptRunner* script;           // nullptr without --script
     bool ranOutOfSeconds = false;   // --seconds ended the run
+    std::string autoplayOutcome{};  // --autoplay: the level's outcome once its panel shows
 
     // Runs frames until a quit (or the script's end).
     void Run() {
@@ -258,9 +262,28 @@ struct GameLoop {
                 timings->Add(std::max(0.0, step - render - present), render, present);
             }
             platform.Poll();
+            if (options.autoplay) {
+                const auto* level = world.Service<engine::ScriptAutoplay>();
+                if (level && level->HasOutcome()) {
+                    autoplayOutcome = level->OutcomeText();
+                    break;
+                }
+            }
         }
     }
 };
+
+// --play and --autoplay open a level that has a file; its path for the message when not.
+std::string CheckPlayLevel(const Options& options) {
+    if (!options.playMode) return {};
+    char file[64];
+    std::snprintf(file, sizeof file, "levels/%s/level%02d.json", options.playMode->c_str(), options.playLevel);
+    const std::filesystem::path path = AssetsFolder(options) / file;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) return {};
+    return std::string(options.autoplay ? "--autoplay" : "--play") + ": " + *options.playMode + " level " +
+           std::to_string(options.playLevel) + " is not among the game's levels yet (no " + path.string() + ")";
+}
 
 bool WriteScreenshot(engine::Renderer& renderer, const std::string& file) {
     std::optional<engine::ImageData> frame = renderer.TakeCapture();
@@ -308,6 +331,10 @@ int RunGame(const Options& options) {
         std::fprintf(stderr, "busline: %s\n", error.c_str());
         return 2;
     }
+    if (const std::string error = CheckPlayLevel(options); !error.empty()) {
+        std::fprintf(stderr, "busline: %s\n", error.c_str());
+        return 2;
+    }
     if (!options.headless) {
         if (const std::string noDisplay = CheckDisplay(); !noDisplay.empty()) {
             std::fprintf(stderr, "busline: cannot open the game window: %s; to run without a window, use --headless\n",
@@ -346,9 +373,19 @@ int RunGame(const Options& options) {
     world.ProvideService(&platform);
     world.ProvideService(&input);
     world.ProvideService(&buses);
+    std::optional<game::PlayRequest> playRequest;
+    if (options.playMode) {
+        playRequest.emplace();
+        game::ParseLevelMode(*options.playMode, playRequest->mode);
+        playRequest->level = options.playLevel;
+        if (options.playBus) playRequest->bus = *options.playBus;
+        playRequest->autoplay = options.autoplay;
+        world.ProvideService(&*playRequest);
+    }
     scenes::RegisterGameScenes(world);
 
-    const std::string firstScene = options.scene.value_or(scenes::kFirstScene);
+    const std::string firstScene =
+        options.playMode ? std::string(scenes::kDirectPlayScene) : options.scene.value_or(scenes::kFirstScene);
     if (!world.HasScene(firstScene)) {
         std::fprintf(stderr, "busline: there is no scene named '%s'\n", firstScene.c_str());
         return 2;
@@ -404,6 +441,15 @@ int RunGame(const Options& options) {
             status = 1;
         } else {
             engine::Log("script: every step passed");
+        }
+    }
+    if (options.autoplay) {
+        if (loop.autoplayOutcome.empty()) {
+            std::fprintf(stderr, "busline: --autoplay: the level ended without an outcome\n");
+            status = 1;
+        } else {
+            std::printf("outcome: %s\n", loop.autoplayOutcome.c_str());
+            if (loop.autoplayOutcome != "completed") status = 1;
         }
     }
     if (options.screenshot && !WriteScreenshot(*renderer, *options.screenshot)) status = 1;

@@ -11,6 +11,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/procedural_textures.h"
 #include "engine/render/terrain_renderer.h"
+#include "game/level/passenger_move.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/passenger_prefab.h"
 #include "scenes/scene_kit.h"
@@ -201,6 +202,9 @@ void BuildStop(engine::World& world, GameObject& parent, const game::LevelStop& 
         const Vec3 toRoad = v.pose.position - p.position;
         const float yaw = std::atan2(toRoad.x, toRoad.z) / engine::Quat::kDegToRad;
         GameObject& person = BuildPassenger(world, &group, {p.figure, p.position, yaw, passengerLayer});
+        auto& walk = person.AddComponent<game::PassengerMove>();  // switched on when the doors open
+        walk.speed = p.walkSpeedMps;
+        walk.SetEnabled(false);
         // Running into a waiting passenger fails the level; walking aboard hides this volume.
         GameObject& personal = world.CreateObject("Personal", &person);
         personal.SetTag("Passenger");

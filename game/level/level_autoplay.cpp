@@ -155,7 +155,12 @@ void LevelAutoplay::PressDoorAtStop() {
 
 void LevelAutoplay::DeclineExtraTime() {
     PlayUI* screen = PlayUI::Instance();
-    if (!screen || !Shown(screen->ExtraTimePanel)) return;
+    if (!screen || !Shown(screen->ExtraTimePanel)) {
+        declined_ = false;
+        return;
+    }
+    if (declined_) return;
+    declined_ = true;
     engine::Button* no = engine::FindButtonByHandler(GetWorld(), "OnETYesNoButtonClick", "No");
     Report("time is up; declining the extra time");
     if (!no || !no->Click()) screen->OnETYesNoButtonClick("No");

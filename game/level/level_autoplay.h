@@ -54,6 +54,7 @@ private:
     bool atStop_ = false;
     bool doorPressed_ = false;
     bool dropShown_ = false;
+    bool declined_ = false;  // the extra time, while its offer shows
 };
 
 }  // namespace game
