@@ -157,7 +157,7 @@ void ShowDrivingWidgetsFor(PlayScreenWidgets& widgets, vehicle::ControlMode mode
 // the controls' touch buttons, the wheel's layout follows the Steering rect and the image turns
 // with the wheel, and the widgets of the current control mode show (arrows for touch buttons,
 // the wheel for the steering wheel, neither for tilt), swapping when the mode changes. Adds a
-// component to the canvas object; safe when the controls go away first.
+// component to the canvas object; safe when the controls go away first. Call it once per screen.
 void BindDrivingWidgets(PlayScreenWidgets& widgets, vehicle::MobileControls& controls);
 
 }  // namespace scenes

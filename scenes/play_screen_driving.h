@@ -10,11 +10,12 @@
 
 namespace scenes {
 
+// Per frame: one UI hit test at the wheel's middle and a rotation write; nothing else.
 class DrivingWidgetsBinding : public engine::Component {
 public:
-    engine::Ref<vehicle::MobileControls> controls;
-    engine::Ref<engine::GameObject> leftArrow, rightArrow;
-    engine::Ref<engine::RectTransform> wheel;
+    engine::Ref<vehicle::MobileControls> controls;       // the bus's on-screen controls
+    engine::Ref<engine::GameObject> leftArrow, rightArrow;  // shown in the touch-buttons mode
+    engine::Ref<engine::RectTransform> wheel;            // the Steering image, shown in the wheel mode
 
 protected:
     void OnEnabled() override;

@@ -283,6 +283,24 @@ TEST_F(PlayScreenTest, NoLayoutPutsOneControlOverAnother) {
     }
 }
 
+// A lit glow draws over its button but lets the tap through to it.
+TEST_F(PlayScreenTest, GlowsNeverTakeTheirButtonsTaps) {
+    HideCovers();
+    const std::pair<GameObject*, engine::Button*> cases[] = {
+        {w.HeadlightButtonGlow, w.HeadlightButton}, {w.LeftSignalGlow, w.LeftSignalButton},
+        {w.RightSignalGlow, w.RightSignalButton},   {w.HazardLightGlow, w.HazardLightButton},
+        {w.DGlow, w.GearDButton},                   {w.NGlow, w.GearNButton},
+        {w.RGlow, w.GearRButton},
+    };
+    for (const auto& [glow, button] : cases) {
+        glow->SetActive(true);
+        EXPECT_TRUE(glow->IsChildOf(button->Object())) << glow->Name();
+        const engine::UiHit hit = engine::HitTestUi(world, CentreOf(*button));
+        EXPECT_EQ(hit.selectable, button) << glow->Name();
+        EXPECT_EQ(hit.object, &button->Object()) << glow->Name() << " is a hit target";
+    }
+}
+
 TEST_F(PlayScreenTest, EveryButtonIsBigEnoughForAThumb) {
     for (const auto& [name, button] : Buttons()) {
         const UiRect r = RectOf(button)->Rect();
