@@ -34,7 +34,7 @@ TEST_F(BuslineTest, HelpListsTheOptions) {
 TEST_F(BuslineTest, HelpListsTheScenesAndTheSettings) {
     auto r = Run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_THAT(r.out, HasSubstr("Scenes: Loading, showcase\n"));
+    EXPECT_THAT(r.out, HasSubstr("Scenes: Loading, GamePlay, DirectPlay, showcase\n"));
     for (const char* key : {"AdNetwork", "MoreGamesLink", "PackageIdentifier", "PrivacyLink", "StoreAppDetailsUrl"})
         EXPECT_THAT(r.out, HasSubstr(std::string("\n  ") + key + " "));
 }
@@ -78,7 +78,22 @@ TEST_F(BuslineTest, BadCommandLinesSayWhatIsWrongAndExitWithTwo) {
         {{"--set", "PackageIdentifier=busline"}, "--set PackageIdentifier: needs a package identifier"},
         {{"--set", "AdNetwork=fill=2"}, "--set AdNetwork: bad ads profile"},
         {{"--set", "AdNetwork="}, "--set AdNetwork: the ads profile is empty"},
-        {{"--scene", "Nowhere"}, "there is no scene named 'Nowhere'; the scenes are Loading, showcase"},
+        {{"--scene", "Nowhere"}, "there is no scene named 'Nowhere'; the scenes are Loading, GamePlay, DirectPlay, showcase"},
+        // Opening a level directly: a mode, a level 1-15, a bus 1-4.
+        {{"--play"}, "--play needs a mode (green, snow or city) and a level (1-15)"},
+        {{"--play", "green"}, "--play needs a level (1-15) after the mode"},
+        {{"--play", "desert", "1"}, "--play: the mode is green, snow or city, not 'desert'"},
+        {{"--play", "Green", "1"}, "not 'Green'"},
+        {{"--play", "snow", "0"}, "--play: the level is a number from 1 to 15, not '0'"},
+        {{"--play", "snow", "16"}, "not '16'"},
+        {{"--autoplay", "city", "2x"}, "--autoplay: the level is a number from 1 to 15, not '2x'"},
+        {{"--play", "green", "--headless"}, "--play needs a level (1-15) after the mode, not the option '--headless'"},
+        {{"--play", "green", "1", "--bus", "5"}, "--bus: the bus is a number from 1 to 4, not '5'"},
+        {{"--play", "green", "1", "--bus", "0"}, "not '0'"},
+        {{"--bus", "2"}, "--bus goes with --play or --autoplay"},
+        {{"--play", "green", "1", "--autoplay", "green", "2"}, "--autoplay: a level is already chosen"},
+        {{"--play", "green", "1", "--scene", "showcase"}, "--play opens its level: it cannot go with --scene"},
+        {{"--autoplay", "green", "1", "--print-store"}, "--autoplay opens its level: it cannot go with --print-store"},
         {{"--quality"}, "--quality needs"},
         {{"--quality", "3"}, "--quality needs 0 (low), 1 (medium) or 2 (high), not '3'"},
         {{"--quality", "-1"}, "not '-1'"},
