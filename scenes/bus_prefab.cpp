@@ -156,6 +156,7 @@ void BuildEffects(engine::World& world, GameObject& bus, const BusDefinition& de
     auto& coins = Emitter(world, bus, "CoinsPickEffect", {0.0f, half.y * 2.0f + 0.3f, half.z * 0.5f}, {-90.0f, 0.0f, 0.0f}, false);
     coins.SetMaxParticles(80);
     coins.emissionRate = 90.0f;
+    coins.duration = 0.35f;  // one burst per touch
     coins.lifetime = 0.9f;
     coins.startSpeed = 4.0f;
     coins.spreadAngle = 40.0f;

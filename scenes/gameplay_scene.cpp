@@ -23,6 +23,7 @@
 #include "game/level/arrow_follow.h"
 #include "game/level/gameplay.h"
 #include "game/level/horn.h"
+#include "game/level/key_actions.h"
 #include "game/level/level_autoplay.h"
 #include "game/level/level_data.h"
 #include "game/level/level_file.h"
@@ -296,6 +297,67 @@ void BindPlayScreen(game::PlayUI& ui, PlayScreenWidgets& w) {
         if (b.button) game::BindPlayButton(*b.button, ui, b.handler, b.argument);
 }
 
+// The gear stick's three positions set the driven bus's selector (the bus does not back up by
+// itself); the desktop keys press the screen's own buttons, so a hidden button stays unpressed.
+void BindGearAndKeys(PlayScreenWidgets& w, game::LevelManager& level) {
+    const engine::Ref<game::LevelManager> manager = engine::RefTo(&level);
+    auto selectGear = [manager](vehicle::GearSelector gear) {
+        game::LevelManager* m = manager.Get();
+        GameObject* bus = m ? m->SelectedBusObject() : nullptr;
+        if (auto* car = bus ? bus->GetComponent<vehicle::CarController>() : nullptr) car->SetGearSelector(gear);
+    };
+    const struct {
+        engine::Button* button;
+        vehicle::GearSelector gear;
+    } gears[] = {{w.GearDButton, vehicle::GearSelector::Drive},
+                 {w.GearNButton, vehicle::GearSelector::Neutral},
+                 {w.GearRButton, vehicle::GearSelector::Reverse}};
+    for (const auto& g : gears)
+        if (g.button) g.button->AddClick([selectGear, gear = g.gear] { selectGear(gear); });
+
+    auto click = [](engine::Button* button) {
+        const engine::Ref<engine::Button> ref = engine::RefTo(button);
+        return [ref] {
+            if (engine::Button* b = ref.Get()) b->Click();
+        };
+    };
+    auto nextGear = [manager, selectGear] {
+        game::LevelManager* m = manager.Get();
+        GameObject* bus = m ? m->SelectedBusObject() : nullptr;
+        auto* car = bus ? bus->GetComponent<vehicle::CarController>() : nullptr;
+        if (!car) return;
+        const vehicle::GearSelector now = car->Selector();
+        selectGear(now == vehicle::GearSelector::Drive     ? vehicle::GearSelector::Neutral
+                   : now == vehicle::GearSelector::Neutral ? vehicle::GearSelector::Reverse
+                                                           : vehicle::GearSelector::Drive);
+    };
+    const engine::Ref<GameObject> pausePanel = engine::RefTo(w.PausePanel);
+    auto pause = [pausePanel, resume = click(w.ResumeButton), pauseNow = click(w.PauseButton)] {
+        if (pausePanel && pausePanel->ActiveInHierarchy())
+            resume();
+        else
+            pauseNow();
+    };
+    game::Horn* horn = w.HornButton ? w.HornButton->Object().GetComponent<game::Horn>() : nullptr;
+    const engine::Ref<game::Horn> hornRef = engine::RefTo(horn);
+    auto& keys = w.canvas->Object().AddComponent<game::KeyActions>();
+    for (const PlayKeyBinding& binding : kPlayKeys) {
+        game::KeyActions::Binding b{binding.key, {}, {}};
+        switch (binding.action) {
+            case PlayKeyAction::Door: b.press = click(w.DoorButton); break;
+            case PlayKeyAction::Headlights: b.press = click(w.HeadlightButton); break;
+            case PlayKeyAction::Camera: b.press = click(w.CameraButton); break;
+            case PlayKeyAction::Gear: b.press = nextGear; break;
+            case PlayKeyAction::Pause: b.press = pause; break;
+            case PlayKeyAction::Horn:
+                b.press = [hornRef] { if (game::Horn* h = hornRef.Get()) h->OnPress(); };
+                b.release = [hornRef] { if (game::Horn* h = hornRef.Get()) h->OnRelease(); };
+                break;
+        }
+        keys.bindings.push_back(std::move(b));
+    }
+}
+
 }  // namespace
 
 void BuildDirectPlayScene(engine::World& world) {
@@ -399,6 +461,8 @@ void BuildGamePlayScene(engine::World& world) {
         for (const BuiltLevel& built : levels[m]) list.push_back(engine::RefTo(built.root));
     }
     for (GameObject* bus : buses) level.Buses.push_back(engine::RefTo(bus));
+
+    BindGearAndKeys(widgets, level);
 
     auto& autoplay = world.CreateObject("Autoplay").AddComponent<game::LevelAutoplay>();
     const auto* request = world.Service<game::PlayRequest>();

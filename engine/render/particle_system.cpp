@@ -66,6 +66,10 @@ void ParticleSystem::Simulate(float seconds) {
     if (particles_.size() > static_cast<size_t>(maxParticles_))
         particles_.erase(particles_.begin(), particles_.end() - maxParticles_);
 
+    if (playing_ && duration > 0.0f) {
+        playedSeconds_ += seconds;
+        if (playedSeconds_ > duration + 1e-4f) playing_ = false;  // the burst is over (slack for summed frames)
+    }
     if (!playing_ || emissionRate <= 0.0f) {
         emitDebt_ = 0.0f;
         return;

@@ -23,8 +23,11 @@ struct Particle {
 
 class ParticleSystem : public SceneRenderable {
 public:
-    // Starts emitting. Cost O(1).
-    void Play() { playing_ = true; }
+    // Starts emitting (for `duration` seconds when that is above 0). Cost O(1).
+    void Play() {
+        playing_ = true;
+        playedSeconds_ = 0.0f;
+    }
     // Stops emitting; live particles fade out over the rest of their lifetime. Cost O(1).
     void Stop() { playing_ = false; }
     bool IsPlaying() const { return playing_; }
@@ -35,6 +38,7 @@ public:
     bool playOnAwake = false;
 
     float emissionRate = 10.0f;   // particles per second while playing
+    float duration = 0.0f;        // seconds of emission after Play (a burst); 0: until Stop
     float lifetime = 2.0f;        // seconds each particle lives
     float startSpeed = 1.0f;      // metres per second along the emitter's +z ...
     float spreadAngle = 15.0f;    // ... within a cone of this half-angle, degrees
@@ -75,6 +79,7 @@ private:
     bool playing_ = false;
     int32_t maxParticles_ = 1000;
     float emitDebt_ = 0.0f;     // fractional particles owed to the next frame
+    float playedSeconds_ = 0.0f;  // since the last Play, for a burst
     uint32_t randomState_ = 0x9e3779b9u;
 };
 

@@ -76,7 +76,10 @@ engine::Routine PlayUI::WaitAfterTimeUp() {
             co_return;
         }
         if (!IsShown(ExtraTimePanel)) co_return;
-        SetText(TimerOnYesButton, "0" + std::to_string(ContinueButtonInteractTime));
+        // Built in two steps: gcc 12 at -O2 warns falsely on "0" + std::to_string(...).
+        std::string countdown = "0";
+        countdown += std::to_string(ContinueButtonInteractTime);
+        SetText(TimerOnYesButton, countdown);
         --ContinueButtonInteractTime;
         co_await engine::WaitRealSeconds{1.0f};
     }

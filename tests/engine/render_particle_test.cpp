@@ -40,6 +40,18 @@ TEST_F(RenderParticleTest, EmitsAtItsRateWhilePlaying) {
     EXPECT_NEAR(emitter->AliveCount(), 60, 1);  // stopping ends emission, not the live ones
 }
 
+// A burst emits for its duration after each Play, then stops by itself.
+TEST_F(RenderParticleTest, ABurstEmitsForItsDurationAfterEachPlay) {
+    emitter->duration = 0.5f;
+    emitter->Play();
+    Seconds(2.0);
+    EXPECT_FALSE(emitter->IsPlaying());
+    EXPECT_NEAR(emitter->AliveCount(), 15, 1);
+    emitter->Play();
+    Seconds(2.0);
+    EXPECT_NEAR(emitter->AliveCount(), 30, 1);
+}
+
 TEST_F(RenderParticleTest, ParticlesDieAtTheEndOfTheirLifetime) {
     emitter->lifetime = 0.5f;
     Seconds(2.0);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,9 @@ bool Overlap(const UiRect& a, const UiRect& b) {
 }
 
 std::string Describe(const UiRect& r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
-           std::to_string(r.height) + ")";
+    std::ostringstream out;  // not "(" + std::to_string(...): gcc 12 at -O2 warns falsely on that
+    out << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+    return out.str();
 }
 
 // Places `widget` at `reference` as the screen's controller does: anchors, pivot, then position.

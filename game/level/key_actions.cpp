@@ -1,0 +1,16 @@
+#include "game/level/key_actions.h"
+
+#include "engine/core/world.h"
+
+namespace game {
+
+void KeyActions::OnUpdate() {
+    const auto* input = GetWorld().Service<engine::InputState>();
+    if (!input) return;
+    for (const Binding& b : bindings) {
+        if (input->KeyPressed(b.key) && b.press) b.press();
+        if (input->KeyReleased(b.key) && b.release) b.release();
+    }
+}
+
+}  // namespace game
