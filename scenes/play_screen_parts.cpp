@@ -103,9 +103,13 @@ engine::GameObject& ModalPanel(engine::World& world, const std::string& name, en
     return rect.Object();
 }
 
+// The end panels show the big banner, a 300×250 dp rectangle (600×500 canvas units) in the
+// bottom-left corner: the cards stand right of it.
+constexpr float kCardOffsetX = 300.0f;
+
 engine::RectTransform& Card(engine::World& world, const std::string& name, engine::GameObject& parent, UiVec2 size,
                             const std::string& title) {
-    engine::RectTransform& card = Plate(world, name, parent, {{0.5f, 0.5f}, {0, 0}, size}, kCardColour);
+    engine::RectTransform& card = Plate(world, name, parent, {{0.5f, 0.5f}, {kCardOffsetX, 0}, size}, kCardColour);
     engine::RectTransform& titleRect = Rect(world, name + "Title", card.Object(),
                                             {{0.5f, 1.0f}, {0, -30}, {size.x - 60, 110}, {0.5f, 1.0f}});
     Label(world, name + "TitleText", titleRect.Object(), title, 76, engine::TextAnchor::MiddleCenter, kAccent).bold = true;

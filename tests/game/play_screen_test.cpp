@@ -375,6 +375,20 @@ TEST_F(PlayScreenTest, TheButtonsOfEachShownPanelAreReachable) {
         EXPECT_EQ(engine::HitTestUi(world, CentreOf(*button)).selectable, button) << button->Object().Name();
 }
 
+// The end panels show the big banner, 300×250 dp (600×500 canvas units) in the bottom-left
+// corner; no card may lie under it.
+TEST_F(PlayScreenTest, NoCardLiesUnderTheBigBanner) {
+    const UiRect banner{0.0f, 0.0f, 600.0f, 500.0f};  // canvas units, y up
+    for (const char* name : {"PauseCard", "ExtraTimeCard", "TimeUpPanelCard", "LevelFailPanelCard", "DoubleRewardPanel",
+                             "LevelCompletePanel", "FeedbackCard"}) {
+        GameObject* card = world.FindObject(name, true);
+        ASSERT_NE(card, nullptr) << name;
+        const UiRect r = RectOf(card)->Rect();
+        EXPECT_FALSE(Overlap(r, banner)) << name << " " << Describe(r);
+        EXPECT_LE(r.XMax(), 1920.0f) << name << " " << Describe(r);
+    }
+}
+
 TEST_F(PlayScreenTest, ThePausePanelListsEveryKeyOfTheKeyMap) {
     std::set<scenes::PlayKeyAction> actions;
     std::set<engine::Key> keys;
