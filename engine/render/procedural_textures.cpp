@@ -143,7 +143,7 @@ ImageData SnowyDirtImage(int size, uint32_t seed) {
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             const float u = static_cast<float>(x) * inv, v = static_cast<float>(y) * inv;
-            const float cover = std::clamp((TileableNoise(u, v, 8, 3, seed + 3) - 0.3f) * 3.0f, 0.0f, 1.0f);
+            const float cover = std::clamp((TileableNoise(u, v, 8, 3, seed + 3) - 0.2f) * 3.0f, 0.0f, 1.0f);
             const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
             for (size_t c = 0; c < 3; ++c) {
                 const float dirt = static_cast<float>(img.rgba[i + c]) / 255.0f * 0.7f + 0.05f;
