@@ -80,7 +80,7 @@ bool Overlap(const Rect& a, const Rect& b, float gap) {
     const Rect* rects[2] = {&a, &b};
     for (const Rect* axisOwner : rects) {
         for (const Vec3 axis : {Right(axisOwner->yawDeg), game::YawForward(axisOwner->yawDeg)}) {
-            float extent = gap * 0.5f * 2.0f;
+            float extent = gap;
             for (const Rect* r : rects) {
                 const Vec3 rr = Right(r->yawDeg), rf = game::YawForward(r->yawDeg);
                 extent += r->halfX * std::fabs(rr.x * axis.x + rr.z * axis.z) + r->halfZ * std::fabs(rf.x * axis.x + rf.z * axis.z);
@@ -116,7 +116,14 @@ public:
     // Distance from (x, z) to the nearest road edge (negative on a road).
     float EdgeDistance(float x, float z) const {
         float best = std::numeric_limits<float>::max();
-        for (const Segment& s : segments_) best = std::min(best, SegmentDistance(s, x, z) - s.halfWidth);
+        for (const Segment& s : segments_) {
+            // Segments whose box lies farther than the best so far cannot be nearer.
+            const float reach = best + s.halfWidth;
+            if (x < std::min(s.ax, s.bx) - reach || x > std::max(s.ax, s.bx) + reach || z < std::min(s.az, s.bz) - reach ||
+                z > std::max(s.az, s.bz) + reach)
+                continue;
+            best = std::min(best, SegmentDistance(s, x, z) - s.halfWidth);
+        }
         return best;
     }
 
@@ -436,6 +443,22 @@ struct Kit {
     }
 };
 
+const char* KindName(DecorKind kind) {
+    switch (kind) {
+        case DecorKind::Tree: return "Tree";
+        case DecorKind::Bush: return "Bush";
+        case DecorKind::House: return "House";
+        case DecorKind::Barn: return "Barn";
+        case DecorKind::Fence: return "Fence";
+        case DecorKind::Pine: return "Pine";
+        case DecorKind::SnowHouse: return "SnowHouse";
+        case DecorKind::Rock: return "Rock";
+        case DecorKind::Building: return "Building";
+        case DecorKind::StreetLamp: return "StreetLamp";
+    }
+    return "Decor";
+}
+
 float BaseHeight(const LevelDefinition& level, const DecorItem& item) {
     // The lowest ground under the footprint, so nothing hangs over a slope.
     const Vec3 right = Right(item.yawDeg), forward = game::YawForward(item.yawDeg);
@@ -517,8 +540,7 @@ void BuildItem(engine::World& world, GameObject& decor, Kit& kit, const LevelDef
         default: break;
     }
     // The rest are built in their own frame.
-    const char* names[] = {"Tree", "Bush", "House", "Barn", "Fence", "Pine", "SnowHouse", "Rock", "Building", "StreetLamp"};
-    GameObject& o = world.CreateObject(names[static_cast<int>(item.kind)], &decor);
+    GameObject& o = world.CreateObject(KindName(item.kind), &decor);
     o.SetLocalPosition(base);
     o.SetLocalEulerAngles({0.0f, yaw, 0.0f});
     switch (item.kind) {
