@@ -120,6 +120,159 @@ ImageData SoftDotImage(int size) {
     return img;
 }
 
+ImageData SnowImage(int size, uint32_t seed) {
+    ImageData img = Blank(size, size);
+    const float inv = 1.0f / static_cast<float>(img.width);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float u = static_cast<float>(x) * inv, v = static_cast<float>(y) * inv;
+            const float drifts = TileableNoise(u, v, 4, 3, seed);
+            const float detail = TileableNoise(u, v, 32, 2, seed + 5);
+            const float t = 0.6f * drifts + 0.4f * detail;
+            const float sparkle = Hash(x, y, seed) > 0.985f ? 0.08f : 0.0f;
+            const float l = 0.84f + 0.12f * t + sparkle;
+            Put(img, x, y, l * 0.95f, l * 0.97f, l * 1.02f);
+        }
+    return img;
+}
+
+ImageData SnowyDirtImage(int size, uint32_t seed) {
+    ImageData img = DirtImage(size, seed);
+    const ImageData snow = SnowImage(size, seed + 1);
+    const float inv = 1.0f / static_cast<float>(img.width);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float u = static_cast<float>(x) * inv, v = static_cast<float>(y) * inv;
+            const float cover = std::clamp((TileableNoise(u, v, 8, 3, seed + 3) - 0.2f) * 3.0f, 0.0f, 1.0f);
+            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+            for (size_t c = 0; c < 3; ++c) {
+                const float dirt = static_cast<float>(img.rgba[i + c]) / 255.0f * 0.7f + 0.05f;
+                const float white = static_cast<float>(snow.rgba[i + c]) / 255.0f * 0.92f;
+                img.rgba[i + c] = Byte(dirt + (white - dirt) * cover);
+            }
+        }
+    return img;
+}
+
+ImageData SnowRoadImage(int width, int height, uint32_t seed) {
+    ImageData img = RoadImage(width, height, seed);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(img.width);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height);
+            const float n = TileableNoise(u, v, 8, 3, seed + 1);
+            // Packed snow everywhere but the tyre tracks; banked up at the kerbs.
+            const float track = std::fabs(std::fabs(u - 0.5f) - 0.25f);
+            const float bank = std::clamp((std::fabs(u - 0.5f) - 0.38f) * 10.0f, 0.0f, 1.0f);
+            float cover = std::clamp(0.35f + 0.9f * (track - 0.05f) * 6.0f + (n - 0.5f) * 0.8f, 0.15f, 0.9f);
+            cover = std::max(cover, bank);
+            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+            const float white = 0.80f + 0.1f * n;
+            for (size_t c = 0; c < 3; ++c) {
+                const float road = static_cast<float>(img.rgba[i + c]) / 255.0f;
+                const float tint = c == 2 ? 1.04f : 1.0f;
+                img.rgba[i + c] = Byte(road + (white * tint - road) * cover);
+            }
+        }
+    return img;
+}
+
+ImageData RoadSideImage(int width, int height, uint32_t seed) {
+    ImageData img = Blank(width, height);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(img.width);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height);
+            const float stones = v * 12.0f;  // about a metre a stone along a 12 m road period
+            const float joint = std::fabs(stones - std::round(stones)) < 0.04f ? 0.12f : 0.0f;
+            const float rim = std::fabs(u - 0.5f) > 0.42f ? 0.1f : 0.0f;  // the edges in shade
+            const float n = TileableNoise(u, v, 16, 2, seed);
+            const float grey = 0.62f + 0.1f * n + 0.05f * Hash(x, y, seed) - joint - rim;
+            Put(img, x, y, grey, grey, grey * 0.98f);
+        }
+    return img;
+}
+
+ImageData SnowRoadSideImage(int width, int height, uint32_t seed) {
+    ImageData img = RoadSideImage(width, height, seed);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(img.width);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height);
+            const float cover = std::clamp((TileableNoise(u, v, 8, 3, seed + 2) - 0.3f) * 3.0f, 0.0f, 1.0f);
+            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
+            const float white = 0.86f + 0.08f * Hash(x, y, seed + 1);
+            for (size_t c = 0; c < 3; ++c) {
+                const float kerb = static_cast<float>(img.rgba[i + c]) / 255.0f;
+                img.rgba[i + c] = Byte(kerb + (white * (c == 2 ? 1.03f : 1.0f) - kerb) * cover);
+            }
+        }
+    return img;
+}
+
+ImageData PavementImage(int size, uint32_t seed) {
+    ImageData img = Blank(size, size);
+    const float inv = 1.0f / static_cast<float>(img.width);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float u = static_cast<float>(x) * inv, v = static_cast<float>(y) * inv;
+            const float su = u * 4.0f, sv = v * 4.0f;
+            const bool joint = su - std::floor(su) < 0.03f || sv - std::floor(sv) < 0.03f;
+            // Each slab its own shade.
+            const float slab = Hash(static_cast<int>(su), static_cast<int>(sv), seed);
+            const float n = TileableNoise(u, v, 16, 3, seed + 1);
+            float grey = 0.55f + 0.06f * slab + 0.08f * n + 0.04f * Hash(x, y, seed);
+            if (joint) grey -= 0.14f;
+            Put(img, x, y, grey * 1.02f, grey, grey * 0.96f);
+        }
+    return img;
+}
+
+ImageData FacadeImage(int size, uint32_t seed) {
+    ImageData img = Blank(size, size);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(img.width);
+            // Rows from the top: v = 1 at the top row, as a face's uvs run upwards.
+            const float v = 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height);
+            const bool glass = u > 0.16f && u < 0.84f && v > 0.3f && v < 0.82f;
+            const bool sill = u > 0.12f && u < 0.88f && v > 0.25f && v <= 0.3f;
+            const float grain = 0.04f * Hash(x, y, seed);
+            if (glass) {
+                // Sky reflected towards the top of each pane.
+                const float sheen = 0.1f + 0.2f * (v - 0.3f) / 0.52f;
+                const float mullion = std::fabs(u - 0.5f) < 0.025f ? -0.08f : 0.0f;
+                Put(img, x, y, 0.16f + sheen * 0.6f + mullion, 0.22f + sheen * 0.8f + mullion, 0.30f + sheen + mullion);
+            } else {
+                const float l = (sill ? 0.78f : 0.95f) - grain;
+                Put(img, x, y, l, l, l);
+            }
+        }
+    return img;
+}
+
+ImageData SnowyPineImage(int size, uint32_t seed) {
+    ImageData img = Blank(size, size);
+    const float inv = 1.0f / static_cast<float>(img.width);
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            const float u = static_cast<float>(x) * inv, v = static_cast<float>(y) * inv;
+            const float n = TileableNoise(u, v, 8, 3, seed);
+            // Snow lies on the upper part of the tier and in streaks down the branches.
+            const float streak = TileableNoise(u, 0.0f, 16, 2, seed + 3);
+            const float line = 0.32f + 0.16f * (n - 0.5f) + (streak > 0.6f ? 0.25f * (streak - 0.6f) / 0.4f : 0.0f);
+            const bool snow = v < line || (v > 0.6f && v < 0.66f && n > 0.55f);
+            if (snow) {
+                const float l = 0.86f + 0.1f * n;
+                Put(img, x, y, l * 0.95f, l * 0.97f, l * 1.02f);
+            } else {
+                const float g = 0.7f + 0.5f * n + 0.2f * Hash(x, y, seed);
+                Put(img, x, y, 0.07f * g, 0.20f * g, 0.12f * g);
+            }
+        }
+    return img;
+}
+
 std::shared_ptr<Texture> MakeGroundTexture(ImageData image) {
     auto t = Texture::Create(std::move(image));
     t->repeat = true;
@@ -131,6 +284,14 @@ std::shared_ptr<Texture> MakeGroundTexture(ImageData image) {
 std::shared_ptr<Texture> Grass() { return MakeGroundTexture(GrassImage()); }
 std::shared_ptr<Texture> Dirt() { return MakeGroundTexture(DirtImage()); }
 std::shared_ptr<Texture> Road() { return MakeGroundTexture(RoadImage()); }
+std::shared_ptr<Texture> Snow() { return MakeGroundTexture(SnowImage()); }
+std::shared_ptr<Texture> SnowyDirt() { return MakeGroundTexture(SnowyDirtImage()); }
+std::shared_ptr<Texture> SnowRoad() { return MakeGroundTexture(SnowRoadImage()); }
+std::shared_ptr<Texture> RoadSide() { return MakeGroundTexture(RoadSideImage()); }
+std::shared_ptr<Texture> SnowRoadSide() { return MakeGroundTexture(SnowRoadSideImage()); }
+std::shared_ptr<Texture> Pavement() { return MakeGroundTexture(PavementImage()); }
+std::shared_ptr<Texture> Facade() { return MakeGroundTexture(FacadeImage()); }
+std::shared_ptr<Texture> SnowyPine() { return MakeGroundTexture(SnowyPineImage()); }
 std::shared_ptr<Texture> SoftDot() {
     auto t = Texture::Create(SoftDotImage());
     t->mipmaps = true;

@@ -1,0 +1,613 @@
+#include "scenes/level_decor.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_primitives.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/procedural_textures.h"
+#include "scenes/level_world.h"
+#include "scenes/scene_kit.h"
+
+namespace scenes {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec3;
+using game::LevelDefinition;
+using game::LevelMode;
+
+constexpr float kDegToRad = engine::Quat::kDegToRad;
+constexpr float kFloorM = 3.2f;        // one storey of a city building
+constexpr float kSampleStepM = 0.5f;   // footprint outlines are tested at points this far apart
+constexpr float kSafetyM = 0.3f;       // on top of each clearance, for the sampling
+constexpr float kItemGapM = 1.0f;      // between two items' footprints
+constexpr float kEdgeMarginM = 6.0f;   // inside the ground's outline
+
+// A small deterministic generator: the same level always gets the same scenery.
+class Rng {
+public:
+    explicit Rng(uint32_t seed) : state_(seed ? seed : 0x9e3779b9u) {}
+    uint32_t Next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return state_;
+    }
+    float Unit() { return static_cast<float>(Next() >> 8) / 16777216.0f; }  // 0..1
+    float Range(float lo, float hi) { return lo + (hi - lo) * Unit(); }
+
+private:
+    uint32_t state_;
+};
+
+struct Segment {
+    float ax, az, bx, bz, halfWidth;
+};
+
+struct Rect {  // an oriented rectangle on the ground plane
+    float cx, cz, halfX, halfZ, yawDeg;
+};
+
+Vec3 Right(float yawDeg) { return {std::cos(yawDeg * kDegToRad), 0.0f, -std::sin(yawDeg * kDegToRad)}; }
+
+float YawOf(Vec3 dir) { return std::atan2(dir.x, dir.z) / kDegToRad; }
+
+// Distance from (x, z) to a rectangle (0 inside).
+float DistanceToRect(const Rect& r, float x, float z) {
+    const Vec3 right = Right(r.yawDeg), forward = game::YawForward(r.yawDeg);
+    const float dx = x - r.cx, dz = z - r.cz;
+    const float lx = std::fabs(dx * right.x + dz * right.z) - r.halfX;
+    const float lz = std::fabs(dx * forward.x + dz * forward.z) - r.halfZ;
+    const float ox = std::max(lx, 0.0f), oz = std::max(lz, 0.0f);
+    return std::sqrt(ox * ox + oz * oz);
+}
+
+// Separating-axis test of two rectangles, each grown by `gap` / 2.
+bool Overlap(const Rect& a, const Rect& b, float gap) {
+    const float reach = std::hypot(a.halfX, a.halfZ) + std::hypot(b.halfX, b.halfZ) + gap;
+    const float dx = b.cx - a.cx, dz = b.cz - a.cz;
+    if (dx * dx + dz * dz > reach * reach) return false;
+    const Rect* rects[2] = {&a, &b};
+    for (const Rect* axisOwner : rects) {
+        for (const Vec3 axis : {Right(axisOwner->yawDeg), game::YawForward(axisOwner->yawDeg)}) {
+            float extent = gap;
+            for (const Rect* r : rects) {
+                const Vec3 rr = Right(r->yawDeg), rf = game::YawForward(r->yawDeg);
+                extent += r->halfX * std::fabs(rr.x * axis.x + rr.z * axis.z) + r->halfZ * std::fabs(rf.x * axis.x + rf.z * axis.z);
+            }
+            if (std::fabs(dx * axis.x + dz * axis.z) > extent) return false;
+        }
+    }
+    return true;
+}
+
+// The level's roads, keep-out places and what has been placed so far.
+class Planner {
+public:
+    explicit Planner(const LevelDefinition& level) : level_(level) {
+        for (const auto& road : level.roads)
+            for (size_t i = 0; i + 1 < road.points.size(); ++i)
+                segments_.push_back({road.points[i].x, road.points[i].z, road.points[i + 1].x, road.points[i + 1].z, road.widthM * 0.5f});
+        for (const auto& stop : level.stops) {
+            points_.push_back({stop.volume.pose.position, kStopClearanceM});
+            for (const auto& p : stop.passengers) points_.push_back({p.position, kStopClearanceM * 0.5f});
+        }
+        points_.push_back({level.dropPoint.pose.position, kDropPointClearanceM});
+        points_.push_back({level.start.position, kStopClearanceM});
+        for (const auto& cp : level.checkpoints) points_.push_back({cp.volume.pose.position, kRouteMarkClearanceM + cp.volume.size.x * 0.5f});
+        for (const auto& gate : level.gates) points_.push_back({gate.pose.position, kRouteMarkClearanceM + gate.widthM * 0.5f});
+        for (const Vec3& coin : level.coins) points_.push_back({coin, kRouteMarkClearanceM});
+        for (const auto& w : level.water)
+            water_.push_back({w.pose.position.x, w.pose.position.z, w.size.x * 0.5f + kWaterClearanceM,
+                              w.size.z * 0.5f + kWaterClearanceM, w.pose.yawDeg});
+        half_ = level.ground.sizeM * 0.5f - kEdgeMarginM;
+    }
+
+    // Distance from (x, z) to the nearest road edge (negative on a road).
+    float EdgeDistance(float x, float z) const {
+        float best = std::numeric_limits<float>::max();
+        for (const Segment& s : segments_) {
+            // Segments whose box lies farther than the best so far cannot be nearer.
+            const float reach = best + s.halfWidth;
+            if (x < std::min(s.ax, s.bx) - reach || x > std::max(s.ax, s.bx) + reach || z < std::min(s.az, s.bz) - reach ||
+                z > std::max(s.az, s.bz) + reach)
+                continue;
+            best = std::min(best, SegmentDistance(s, x, z) - s.halfWidth);
+        }
+        return best;
+    }
+
+    // The nearest road's direction at (x, z), on the ground plane.
+    Vec3 RoadDirection(float x, float z) const {
+        float best = std::numeric_limits<float>::max();
+        Vec3 dir{0.0f, 0.0f, 1.0f};
+        for (const Segment& s : segments_) {
+            const float d = SegmentDistance(s, x, z) - s.halfWidth;
+            if (d < best) {
+                best = d;
+                dir = engine::Normalized(Vec3{s.bx - s.ax, 0.0f, s.bz - s.az});
+            }
+        }
+        return dir;
+    }
+
+    bool Fits(const DecorItem& item) const {
+        const Rect r = RectOf(item);
+        if (std::fabs(r.cx) + std::hypot(r.halfX, r.halfZ) > half_ || std::fabs(r.cz) + std::hypot(r.halfX, r.halfZ) > half_) return false;
+        for (const auto& p : points_)
+            if (DistanceToRect(r, p.first.x, p.first.z) < p.second) return false;
+        for (const Rect& w : water_)
+            if (Overlap(r, w, 0.0f)) return false;
+        if (!ClearOfRoads(r, RoadClearance(item.kind) + kSafetyM)) return false;
+        for (const Rect& other : placed_)
+            if (Overlap(r, other, kItemGapM)) return false;
+        return true;
+    }
+
+    // Adds `item` when it fits; true when it did.
+    bool Place(DecorItem item, std::vector<DecorItem>& out) {
+        if (out.size() >= kMaxDecorItems || !Fits(item)) return false;
+        placed_.push_back(RectOf(item));
+        out.push_back(item);
+        return true;
+    }
+
+    // A point along a road: its position and direction, at `along` metres from its first point.
+    struct RoadSpot {
+        Vec3 at, dir;
+        float halfWidth;
+    };
+    std::vector<RoadSpot> Walk(const game::LevelRoad& road, float step) const {
+        std::vector<RoadSpot> spots;
+        float carried = 0.0f;
+        for (size_t i = 0; i + 1 < road.points.size(); ++i) {
+            const Vec3 a = road.points[i], b = road.points[i + 1];
+            const float length = engine::Length(Vec3{b.x - a.x, 0.0f, b.z - a.z});
+            if (length <= 0.0f) continue;
+            const Vec3 dir = engine::Normalized(Vec3{b.x - a.x, 0.0f, b.z - a.z});
+            float t = carried;
+            for (; t < length; t += step) spots.push_back({a + dir * t, dir, road.widthM * 0.5f});
+            carried = t - length;  // into the next segment
+        }
+        return spots;
+    }
+
+    float Half() const { return half_; }
+    const LevelDefinition& Level() const { return level_; }
+
+private:
+    static float SegmentDistance(const Segment& s, float x, float z) {
+        const float dx = s.bx - s.ax, dz = s.bz - s.az, length2 = dx * dx + dz * dz;
+        const float t = length2 > 0.0f ? std::clamp(((x - s.ax) * dx + (z - s.az) * dz) / length2, 0.0f, 1.0f) : 0.0f;
+        return std::hypot(s.ax + dx * t - x, s.az + dz * t - z);
+    }
+
+    static Rect RectOf(const DecorItem& item) { return {item.position.x, item.position.z, item.halfX, item.halfZ, item.yawDeg}; }
+
+    // Every point of the outline at least `clearance` from every road edge.
+    bool ClearOfRoads(const Rect& r, float clearance) const {
+        const float centre = EdgeDistance(r.cx, r.cz), reach = std::hypot(r.halfX, r.halfZ);
+        if (centre - reach >= clearance) return true;
+        if (centre < clearance) return false;
+        const Vec3 right = Right(r.yawDeg), forward = game::YawForward(r.yawDeg);
+        const Vec3 c{r.cx, 0.0f, r.cz};
+        const Vec3 corners[4] = {c - right * r.halfX - forward * r.halfZ, c + right * r.halfX - forward * r.halfZ,
+                                 c + right * r.halfX + forward * r.halfZ, c - right * r.halfX + forward * r.halfZ};
+        for (int i = 0; i < 4; ++i) {
+            const Vec3 a = corners[i], b = corners[(i + 1) % 4];
+            const int steps = std::max(1, static_cast<int>(std::ceil(engine::Length(b - a) / kSampleStepM)));
+            for (int k = 0; k < steps; ++k) {
+                const Vec3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps));
+                if (EdgeDistance(p.x, p.z) < clearance) return false;
+            }
+        }
+        return true;
+    }
+
+    const LevelDefinition& level_;
+    std::vector<Segment> segments_;
+    std::vector<std::pair<Vec3, float>> points_;  // keep-out centres and their radius
+    std::vector<Rect> water_;                      // water outlines grown by their clearance
+    std::vector<Rect> placed_;
+    float half_ = 0.0f;
+};
+
+uint32_t SeedOf(const LevelDefinition& level) {
+    return 0x51ed270bu * (static_cast<uint32_t>(level.mode) + 1u) + 0x2545f491u * static_cast<uint32_t>(level.level + 7);
+}
+
+// Houses (with a barn and a fence in Green) set back from the road, their door towards it.
+void PlanHomesteads(Planner& planner, Rng& rng, int wanted, bool snow, std::vector<DecorItem>& out) {
+    std::vector<Planner::RoadSpot> spots;
+    for (const auto& road : planner.Level().roads) {
+        auto more = planner.Walk(road, 20.0f);
+        spots.insert(spots.end(), more.begin(), more.end());
+    }
+    if (spots.empty()) return;
+    int built = 0;
+    for (int attempt = 0; attempt < 60 && built < wanted; ++attempt) {
+        const auto& spot = spots[rng.Next() % spots.size()];
+        const float side = rng.Unit() < 0.5f ? -1.0f : 1.0f;
+        const Vec3 away = Vec3{spot.dir.z, 0.0f, -spot.dir.x} * side;
+        const float yaw = YawOf(away);
+        const float setBack = spot.halfWidth + 17.0f + rng.Range(0.0f, 8.0f);
+        DecorItem house{snow ? DecorKind::SnowHouse : DecorKind::House, spot.at + away * (setBack + 3.2f), yaw, 3.9f, 3.3f, 6.2f,
+                        rng.Next() % 3};
+        if (!planner.Place(house, out)) continue;
+        ++built;
+        if (rng.Unit() < 0.6f) {
+            const float along = rng.Unit() < 0.5f ? -12.5f : 12.5f;
+            DecorItem barn{DecorKind::Barn, house.position + spot.dir * along + away * 3.0f, yaw, 5.2f, 4.4f, 8.0f, rng.Next() % 2};
+            planner.Place(barn, out);
+        }
+        if (!snow || rng.Unit() < 0.5f) {
+            const float length = rng.Range(16.0f, 26.0f);
+            DecorItem fence{DecorKind::Fence, spot.at + away * (spot.halfWidth + 11.5f), yaw + 90.0f, 0.2f, length * 0.5f, 1.2f, 0};
+            planner.Place(fence, out);
+        }
+    }
+}
+
+// Spots over the whole ground on a jittered grid, shuffled, with their distance to the roads.
+struct Spot {
+    float x, z, edge;
+};
+std::vector<Spot> ScatterSpots(const Planner& planner, Rng& rng, float cell, float nearest, float farthest) {
+    std::vector<Spot> spots;
+    const float half = planner.Half();
+    for (float z = -half + cell * 0.5f; z < half; z += cell)
+        for (float x = -half + cell * 0.5f; x < half; x += cell) {
+            const float px = x + rng.Range(-0.45f, 0.45f) * cell, pz = z + rng.Range(-0.45f, 0.45f) * cell;
+            const float edge = planner.EdgeDistance(px, pz);
+            if (edge >= nearest && edge <= farthest) spots.push_back({px, pz, edge});
+        }
+    for (size_t i = spots.size(); i > 1; --i) std::swap(spots[i - 1], spots[rng.Next() % i]);
+    return spots;
+}
+
+// How likely a tree grows at a spot: woods in patches, rows along the roadside.
+float Woodland(const LevelDefinition& level, const Spot& s, uint32_t seed) {
+    const float size = std::max(1.0f, level.ground.sizeM);
+    const float u = s.x / size + 0.5f, v = s.z / size + 0.5f;
+    const float patch = engine::textures::TileableNoise(u, v, 8, 3, seed % 1000u);
+    const float woods = std::clamp((patch - 0.5f) * 6.0f, 0.0f, 1.0f);
+    const float roadside = s.edge < 24.0f ? 0.25f : 0.0f;
+    const float farOff = s.edge > 70.0f ? 0.6f : 1.0f;
+    return (0.03f + 0.95f * woods + roadside) * farOff;
+}
+
+void PlanGreen(Planner& planner, Rng& rng, uint32_t seed, std::vector<DecorItem>& out) {
+    PlanHomesteads(planner, rng, 3 + static_cast<int>(rng.Next() % 3), false, out);
+    const auto spots = ScatterSpots(planner, rng, 8.0f, RoadClearance(DecorKind::Tree), 110.0f);
+    int trees = 0, bushes = 0;
+    for (const Spot& s : spots) {
+        if (trees >= 230 && bushes >= 70) break;
+        const float chance = Woodland(planner.Level(), s, seed);
+        if (trees < 230 && rng.Unit() < chance) {
+            const uint32_t variant = rng.Next() % 4;
+            const float crown = variant == 1 ? rng.Range(1.3f, 1.8f) : rng.Range(2.0f, 3.4f);
+            const float height = variant == 1 ? rng.Range(9.0f, 13.0f) : rng.Range(5.5f, 9.5f);
+            if (planner.Place({DecorKind::Tree, {s.x, 0.0f, s.z}, rng.Range(0.0f, 360.0f), crown, crown, height, variant}, out)) ++trees;
+        } else if (bushes < 70 && rng.Unit() < 0.12f) {
+            const float r = rng.Range(0.8f, 1.6f);
+            if (planner.Place({DecorKind::Bush, {s.x, 0.0f, s.z}, rng.Range(0.0f, 360.0f), r, r * rng.Range(0.7f, 1.0f), r * 1.2f,
+                               rng.Next() % 2}, out))
+                ++bushes;
+        }
+    }
+}
+
+void PlanSnow(Planner& planner, Rng& rng, uint32_t seed, std::vector<DecorItem>& out) {
+    PlanHomesteads(planner, rng, 3 + static_cast<int>(rng.Next() % 2), true, out);
+    const auto spots = ScatterSpots(planner, rng, 8.0f, RoadClearance(DecorKind::Pine), 110.0f);
+    int pines = 0, rocks = 0;
+    for (const Spot& s : spots) {
+        if (pines >= 200 && rocks >= 35) break;
+        const float chance = Woodland(planner.Level(), s, seed) * 1.1f;
+        if (pines < 200 && rng.Unit() < chance) {
+            const float radius = rng.Range(1.8f, 3.0f), height = radius * rng.Range(3.2f, 4.2f);
+            if (planner.Place({DecorKind::Pine, {s.x, 0.0f, s.z}, rng.Range(0.0f, 360.0f), radius, radius, height, rng.Next() % 3}, out))
+                ++pines;
+        } else if (rocks < 35 && rng.Unit() < 0.1f) {
+            const float r = rng.Range(0.8f, 2.4f);
+            if (planner.Place({DecorKind::Rock, {s.x, 0.0f, s.z}, rng.Range(0.0f, 360.0f), r, r * rng.Range(0.6f, 0.9f), r * 0.7f,
+                               rng.Next() % 2}, out))
+                ++rocks;
+        }
+    }
+}
+
+// Street fronts: buildings along both sides of every street, set back by the pavement, and
+// lamps along the kerb.
+void PlanCity(Planner& planner, Rng& rng, std::vector<DecorItem>& out) {
+    const float clearance = RoadClearance(DecorKind::Building) + kSafetyM;
+    const float centreReach = std::max(1.0f, planner.Half());
+    for (const auto& road : planner.Level().roads) {
+        for (const float side : {-1.0f, 1.0f}) {
+            const auto spots = planner.Walk(road, 4.0f);
+            float freeFrom = 0.0f;  // the next building starts past the last one
+            for (size_t i = 0; i < spots.size(); ++i) {
+                if (static_cast<float>(i) * 4.0f < freeFrom) continue;
+                const auto& spot = spots[i];
+                const Vec3 away = Vec3{spot.dir.z, 0.0f, -spot.dir.x} * side;
+                const float width = rng.Range(14.0f, 26.0f), depth = rng.Range(14.0f, 26.0f);
+                const Vec3 front = spot.at + spot.dir * (width * 0.5f);
+                const float central = 1.0f - std::min(1.0f, std::hypot(front.x, front.z) / centreReach);
+                const int floors = 2 + static_cast<int>(rng.Range(0.0f, 4.0f) + central * rng.Range(2.0f, 10.0f));
+                const Vec3 at = front + away * (spot.halfWidth + clearance + depth * 0.5f);
+                DecorItem building{DecorKind::Building, at, YawOf(away), width * 0.5f, depth * 0.5f, static_cast<float>(floors) * kFloorM,
+                                   rng.Next()};
+                if (planner.Place(building, out)) freeFrom = static_cast<float>(i) * 4.0f + width + rng.Range(2.0f, 6.0f);
+            }
+        }
+        const auto lamps = planner.Walk(road, 44.0f);
+        for (size_t i = 0; i < lamps.size(); ++i) {
+            const float side = i % 2 == 0 ? 1.0f : -1.0f;
+            const Vec3 away = Vec3{lamps[i].dir.z, 0.0f, -lamps[i].dir.x} * side;
+            const Vec3 at = lamps[i].at + away * (lamps[i].halfWidth + 1.8f);
+            planner.Place({DecorKind::StreetLamp, at, YawOf(away * -1.0f), 0.2f, 0.2f, 7.0f, 0}, out);
+        }
+    }
+}
+
+// A cone of radius 0.5 from its rim (y 0) to its tip (y 1), v = 1 at the tip; closed below.
+std::shared_ptr<engine::Mesh> Cone(int slices) {
+    engine::MeshData d;
+    const float slope = 0.5f;  // radius over height, for the side normals
+    for (int i = 0; i <= slices; ++i) {
+        const float u = static_cast<float>(i) / static_cast<float>(slices), a = u * 6.28318531f;
+        const Vec3 rim{0.5f * std::sin(a), 0.0f, 0.5f * std::cos(a)};
+        const Vec3 normal = engine::Normalized(Vec3{std::sin(a), slope, std::cos(a)});
+        d.positions.insert(d.positions.end(), {rim, Vec3{0.0f, 1.0f, 0.0f}});
+        d.normals.insert(d.normals.end(), {normal, normal});
+        d.uvs.insert(d.uvs.end(), {engine::Vec2{u, 0.0f}, engine::Vec2{u, 1.0f}});
+    }
+    for (int i = 0; i < slices; ++i) {
+        const auto b = static_cast<uint32_t>(i * 2);
+        d.indices.insert(d.indices.end(), {b, b + 1, b + 2});  // clockwise seen from outside
+    }
+    const auto centre = static_cast<uint32_t>(d.positions.size());
+    d.positions.push_back({0.0f, 0.0f, 0.0f});
+    d.normals.push_back({0.0f, -1.0f, 0.0f});
+    d.uvs.push_back({0.5f, 0.0f});
+    for (int i = 0; i < slices; ++i) {
+        const auto b = static_cast<uint32_t>(i * 2);
+        d.indices.insert(d.indices.end(), {centre, b + 2, b});
+    }
+    return engine::Mesh::Create(std::move(d), "Cone");
+}
+
+// A unit box whose sides carry the facade's uvs and whose top reads the texture's corner (wall).
+std::shared_ptr<engine::Mesh> BuildingBox() {
+    auto box = engine::primitives::Cube();
+    engine::MeshData d = box->Data();
+    for (size_t i = 0; i < d.positions.size(); ++i)
+        if (d.normals[i].y > 0.5f) d.uvs[i] = {0.0f, 0.0f};
+    return engine::Mesh::Create(std::move(d), "Building");
+}
+
+// The meshes and materials one call shares among all its items.
+struct Kit {
+    std::shared_ptr<engine::Mesh> cube = engine::primitives::Cube();
+    std::shared_ptr<engine::Mesh> sphere = engine::primitives::Sphere(0.5f, 12, 8);
+    std::shared_ptr<engine::Mesh> cylinder = engine::primitives::Cylinder(0.5f, 1.0f, 8);
+    std::shared_ptr<engine::Mesh> cone = Cone(10);
+    std::shared_ptr<engine::Mesh> building = BuildingBox();
+    std::shared_ptr<engine::Material> bark = Paint({0.34f, 0.24f, 0.16f, 1}, 0.02f);
+    std::shared_ptr<engine::Material> birch = Paint({0.85f, 0.83f, 0.78f, 1}, 0.05f);
+    std::array<std::shared_ptr<engine::Material>, 4> leaves{Paint({0.20f, 0.42f, 0.16f, 1}, 0.04f), Paint({0.29f, 0.50f, 0.18f, 1}, 0.04f),
+                                                          Paint({0.16f, 0.34f, 0.17f, 1}, 0.04f), Paint({0.42f, 0.58f, 0.22f, 1}, 0.04f)};
+    std::shared_ptr<engine::Material> bush = Paint({0.18f, 0.36f, 0.14f, 1}, 0.03f);
+    std::shared_ptr<engine::Material> pine = engine::Material::Create(Color::White(), engine::textures::SnowyPine());
+    std::shared_ptr<engine::Material> rock = Paint({0.48f, 0.48f, 0.50f, 1}, 0.1f);
+    std::shared_ptr<engine::Material> snowyRock = Paint({0.78f, 0.80f, 0.84f, 1}, 0.1f);
+    std::array<std::shared_ptr<engine::Material>, 3> walls{Paint({0.93f, 0.89f, 0.80f, 1}, 0.05f), Paint({0.86f, 0.80f, 0.66f, 1}, 0.05f),
+                                                         Paint({0.80f, 0.84f, 0.86f, 1}, 0.05f)};
+    std::array<std::shared_ptr<engine::Material>, 3> logs{Paint({0.45f, 0.28f, 0.18f, 1}, 0.05f), Paint({0.55f, 0.22f, 0.16f, 1}, 0.05f),
+                                                        Paint({0.38f, 0.30f, 0.24f, 1}, 0.05f)};
+    std::array<std::shared_ptr<engine::Material>, 3> roofs{Paint({0.62f, 0.22f, 0.16f, 1}, 0.1f), Paint({0.30f, 0.32f, 0.38f, 1}, 0.1f),
+                                                         Paint({0.45f, 0.30f, 0.20f, 1}, 0.1f)};
+    std::shared_ptr<engine::Material> barnRed = Paint({0.58f, 0.16f, 0.12f, 1}, 0.05f);
+    std::shared_ptr<engine::Material> snowRoof = Paint({0.92f, 0.94f, 0.97f, 1}, 0.2f);
+    std::shared_ptr<engine::Material> dark = Paint({0.22f, 0.17f, 0.14f, 1});
+    std::shared_ptr<engine::Material> window = Paint({0.20f, 0.28f, 0.36f, 1}, 0.8f);
+    std::shared_ptr<engine::Material> litWindow = Glow({1.0f, 0.82f, 0.5f, 1});
+    std::shared_ptr<engine::Material> brick = Paint({0.55f, 0.30f, 0.24f, 1});
+    std::shared_ptr<engine::Material> fence = Paint({0.60f, 0.48f, 0.34f, 1}, 0.03f);
+    std::shared_ptr<engine::Material> roofTop = Paint({0.36f, 0.36f, 0.38f, 1}, 0.1f);
+    std::shared_ptr<engine::Material> lampPost = Paint({0.22f, 0.24f, 0.26f, 1}, 0.5f);
+    std::shared_ptr<engine::Material> lampHead = Glow({1.0f, 0.93f, 0.75f, 1});
+    std::shared_ptr<engine::Texture> facade = engine::textures::Facade();
+    std::map<std::pair<uint32_t, int>, std::shared_ptr<engine::Material>> facades;  // (colour, floors)
+
+    const std::shared_ptr<engine::Material>& Facade(uint32_t colour, int floors, float widthM) {
+        auto& m = facades[{colour, floors}];
+        if (!m) {
+            static constexpr Color kColours[] = {{0.93f, 0.88f, 0.78f, 1}, {0.80f, 0.80f, 0.82f, 1}, {0.86f, 0.74f, 0.58f, 1},
+                                                 {0.74f, 0.46f, 0.36f, 1}, {0.66f, 0.74f, 0.82f, 1}, {0.95f, 0.95f, 0.93f, 1}};
+            m = engine::Material::Create(kColours[colour % 6], facade);
+            m->specular = 0.25f;
+            m->tiling = {std::max(2.0f, std::round(widthM / 3.6f)), static_cast<float>(floors)};
+        }
+        return m;
+    }
+};
+
+const char* KindName(DecorKind kind) {
+    switch (kind) {
+        case DecorKind::Tree: return "Tree";
+        case DecorKind::Bush: return "Bush";
+        case DecorKind::House: return "House";
+        case DecorKind::Barn: return "Barn";
+        case DecorKind::Fence: return "Fence";
+        case DecorKind::Pine: return "Pine";
+        case DecorKind::SnowHouse: return "SnowHouse";
+        case DecorKind::Rock: return "Rock";
+        case DecorKind::Building: return "Building";
+        case DecorKind::StreetLamp: return "StreetLamp";
+    }
+    return "Decor";
+}
+
+float BaseHeight(const LevelDefinition& level, const DecorItem& item) {
+    // The lowest ground under the footprint, so nothing hangs over a slope.
+    const Vec3 right = Right(item.yawDeg), forward = game::YawForward(item.yawDeg);
+    float lowest = FlattenedGroundHeight(level, item.position.x, item.position.z);
+    for (const float sx : {-1.0f, 1.0f})
+        for (const float sz : {-1.0f, 1.0f}) {
+            const Vec3 p = item.position + right * (item.halfX * sx) + forward * (item.halfZ * sz);
+            lowest = std::min(lowest, FlattenedGroundHeight(level, p.x, p.z));
+        }
+    return lowest;
+}
+
+// A gabled house: walls of w × h × d (ridge along z), two roof slopes, a door and windows at −z.
+void BuildGabled(engine::World& world, GameObject& house, const Kit& kit, Vec3 size, const std::shared_ptr<engine::Material>& walls,
+                 const std::shared_ptr<engine::Material>& roof, bool chimney, bool lit) {
+    const float w = size.x, h = size.y, d = size.z, sunk = 1.0f;
+    Piece(world, &house, "Walls", kit.cube, walls, {0.0f, (h - sunk) * 0.5f, 0.0f}, {w, h + sunk, d});
+    const float slope = 0.5f * w / std::cos(30.0f * kDegToRad) + 0.3f;
+    const float rise = 0.25f * w * std::tan(30.0f * kDegToRad);
+    for (const float side : {-1.0f, 1.0f})
+        Piece(world, &house, side < 0 ? "RoofLeft" : "RoofRight", kit.cube, roof, {side * w * 0.25f, h + rise + 0.1f, 0.0f},
+              {slope, 0.3f, d + 0.7f}, {0.0f, 0.0f, -side * 30.0f});
+    Piece(world, &house, "Gable", kit.cube, walls, {0.0f, h + rise * 0.5f, 0.0f}, {w * 0.5f, rise, d - 0.1f});
+    Piece(world, &house, "Door", kit.cube, kit.dark, {w * 0.18f, 1.1f, -d * 0.5f - 0.03f}, {1.1f, 2.2f, 0.1f});
+    Piece(world, &house, "Window", kit.cube, lit ? kit.litWindow : kit.window, {-w * 0.24f, h * 0.55f, -d * 0.5f - 0.03f}, {1.3f, 1.1f, 0.1f});
+    if (chimney) Piece(world, &house, "Chimney", kit.cube, kit.brick, {w * 0.3f, h + rise * 1.6f, d * 0.2f}, {0.7f, 1.8f, 0.7f});
+}
+
+void BuildItem(engine::World& world, GameObject& decor, Kit& kit, const LevelDefinition& level, const DecorItem& item) {
+    const float ground = BaseHeight(level, item);
+    const Vec3 base{item.position.x, ground, item.position.z};
+    const float yaw = item.yawDeg;
+    switch (item.kind) {
+        case DecorKind::Tree: {
+            const bool isBirch = item.variant == 3;
+            const float crown = item.halfX, trunkH = item.height - crown * (item.variant == 1 ? 2.2f : 1.4f);
+            Piece(world, &decor, "TreeTrunk", kit.cylinder, isBirch ? kit.birch : kit.bark, base + Vec3{0.0f, trunkH * 0.5f - 0.2f, 0.0f},
+                  {0.45f, trunkH + 0.4f, 0.45f});
+            const auto& leaves = kit.leaves[(item.variant + static_cast<uint32_t>(std::fabs(item.position.x))) % kit.leaves.size()];
+            if (item.variant == 1)  // a tall poplar
+                Piece(world, &decor, "TreeCrown", kit.sphere, leaves, base + Vec3{0.0f, item.height - crown * 2.0f, 0.0f},
+                      {crown * 2.0f, crown * 4.4f, crown * 2.0f}, {0.0f, yaw, 0.0f});
+            else if (item.variant == 2) {  // two clumps
+                Piece(world, &decor, "TreeCrown", kit.sphere, leaves, base + Vec3{0.0f, trunkH + crown * 0.5f, 0.0f},
+                      {crown * 2.0f, crown * 1.5f, crown * 2.0f}, {0.0f, yaw, 0.0f});
+                Piece(world, &decor, "TreeCrown", kit.sphere, leaves, base + Vec3{0.0f, trunkH + crown * 1.2f, 0.0f} + Right(yaw) * (crown * 0.3f),
+                      {crown * 1.3f, crown * 1.2f, crown * 1.3f});
+            } else
+                Piece(world, &decor, "TreeCrown", kit.sphere, leaves, base + Vec3{0.0f, trunkH + crown * 0.6f, 0.0f},
+                      {crown * 2.0f, crown * 1.8f, crown * 2.0f}, {0.0f, yaw, 0.0f});
+            return;
+        }
+        case DecorKind::Bush:
+            Piece(world, &decor, "Bush", kit.sphere, item.variant ? kit.leaves[2] : kit.bush, base + Vec3{0.0f, item.height * 0.35f, 0.0f},
+                  {item.halfX * 2.0f, item.height, item.halfZ * 2.0f}, {0.0f, yaw, 0.0f});
+            return;
+        case DecorKind::Rock: {
+            const bool snowy = level.mode == LevelMode::Snow;
+            Piece(world, &decor, "Rock", kit.sphere, snowy && item.variant ? kit.snowyRock : kit.rock, base + Vec3{0.0f, item.height * 0.25f, 0.0f},
+                  {item.halfX * 2.0f, item.height, item.halfZ * 2.0f}, {8.0f, yaw, 5.0f});
+            return;
+        }
+        case DecorKind::Pine: {
+            const float r = item.halfX, h = item.height;
+            Piece(world, &decor, "PineTrunk", kit.cylinder, kit.bark, base + Vec3{0.0f, h * 0.15f - 0.2f, 0.0f}, {0.4f, h * 0.3f + 0.4f, 0.4f});
+            Piece(world, &decor, "PineLower", kit.cone, kit.pine, base + Vec3{0.0f, h * 0.14f, 0.0f}, {r * 2.0f, h * 0.62f, r * 2.0f},
+                  {0.0f, yaw, 0.0f});
+            Piece(world, &decor, "PineUpper", kit.cone, kit.pine, base + Vec3{0.0f, h * 0.46f, 0.0f}, {r * 1.4f, h * 0.54f, r * 1.4f},
+                  {0.0f, yaw + 40.0f, 0.0f});
+            return;
+        }
+        case DecorKind::StreetLamp: {
+            const Vec3 toRoad = game::YawForward(yaw);
+            Piece(world, &decor, "LampPost", kit.cylinder, kit.lampPost, base + Vec3{0.0f, 3.5f, 0.0f}, {0.18f, 7.2f, 0.18f});
+            Piece(world, &decor, "LampHead", kit.cube, kit.lampHead, base + Vec3{0.0f, 7.05f, 0.0f} + toRoad * 0.9f, {0.35f, 0.18f, 1.9f},
+                  {0.0f, yaw, 0.0f});
+            return;
+        }
+        default: break;
+    }
+    // The rest are built in their own frame.
+    GameObject& o = world.CreateObject(KindName(item.kind), &decor);
+    o.SetLocalPosition(base);
+    o.SetLocalEulerAngles({0.0f, yaw, 0.0f});
+    switch (item.kind) {
+        case DecorKind::House:
+            BuildGabled(world, o, kit, {7.0f, 3.8f, 5.6f}, kit.walls[item.variant % 3], kit.roofs[item.variant % 3], true, false);
+            break;
+        case DecorKind::SnowHouse:
+            BuildGabled(world, o, kit, {7.0f, 3.6f, 5.6f}, kit.logs[item.variant % 3], kit.snowRoof, true, true);
+            break;
+        case DecorKind::Barn:
+            BuildGabled(world, o, kit, {9.0f, 5.5f, 7.6f}, level.mode == LevelMode::Snow ? kit.logs[1] : kit.barnRed,
+                        level.mode == LevelMode::Snow ? kit.snowRoof : kit.roofs[1], false, false);
+            break;
+        case DecorKind::Fence: {
+            const float length = item.halfZ * 2.0f;
+            const int posts = std::max(2, static_cast<int>(length / 3.0f) + 1);
+            for (int i = 0; i < posts; ++i) {
+                const float z = -item.halfZ + length * static_cast<float>(i) / static_cast<float>(posts - 1);
+                Piece(world, &o, "Post", kit.cube, kit.fence, {0.0f, 0.45f, z}, {0.14f, 1.3f, 0.14f});
+            }
+            for (const float y : {0.55f, 0.95f}) Piece(world, &o, "Rail", kit.cube, kit.fence, {0.0f, y, 0.0f}, {0.06f, 0.12f, length});
+            break;
+        }
+        case DecorKind::Building: {
+            const int floors = std::max(1, static_cast<int>(std::lround(item.height / kFloorM)));
+            const float w = item.halfX * 2.0f, d = item.halfZ * 2.0f, sunk = 0.5f;
+            const uint32_t colour = item.variant % 6;
+            Piece(world, &o, "Block", kit.building, kit.Facade(colour, floors, 0.5f * (w + d)),
+                  {0.0f, (item.height - sunk) * 0.5f, 0.0f}, {w, item.height + sunk, d});
+            Piece(world, &o, "Roof", kit.cube, kit.roofTop, {0.0f, item.height + 0.15f, 0.0f}, {w + 0.4f, 0.3f, d + 0.4f});
+            if ((item.variant >> 8) % 3 == 0)
+                Piece(world, &o, "RoofBox", kit.cube, kit.roofTop, {w * 0.15f, item.height + 1.2f, d * 0.1f}, {w * 0.35f, 2.0f, d * 0.35f});
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace
+
+float RoadClearance(DecorKind kind) {
+    switch (kind) {
+        case DecorKind::Building: return 6.0f;     // the pavement in front of it
+        case DecorKind::StreetLamp: return 1.0f;   // beside the kerb
+        default: return 10.0f;                     // open country: well off the road
+    }
+}
+
+std::vector<DecorItem> PlanDecor(const LevelDefinition& level) {
+    std::vector<DecorItem> items;
+    if (level.ground.sizeM <= 0.0f) return items;
+    const uint32_t seed = SeedOf(level);
+    Rng rng(seed);
+    Planner planner(level);
+    switch (level.mode) {
+        case LevelMode::Green: PlanGreen(planner, rng, seed, items); break;
+        case LevelMode::Snow: PlanSnow(planner, rng, seed, items); break;
+        case LevelMode::City: PlanCity(planner, rng, items); break;
+    }
+    return items;
+}
+
+GameObject& DecorateLevel(engine::World& world, GameObject& levelRoot, const LevelDefinition& level) {
+    GameObject& decor = world.CreateObject("Decor", &levelRoot);
+    Kit kit;
+    for (const DecorItem& item : PlanDecor(level)) BuildItem(world, decor, kit, level, item);
+    return decor;
+}
+
+}  // namespace scenes

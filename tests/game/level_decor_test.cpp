@@ -1,0 +1,308 @@
+// The scenery of a level: where it goes (never on the route), that it is the same every time,
+// what a level's world gets built from it, and the per-mode looks the play scene swaps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/terrain_renderer.h"
+#include "game/level/level_file.h"
+#include "scenes/level_decor.h"
+#include "scenes/level_world.h"
+#include "scenes/mode_looks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Vec3;
+using scenes::DecorItem;
+using scenes::DecorKind;
+
+const fs::path kLevels = fs::path(BUSLINE_SOURCE_DIR) / "assets" / "levels";
+constexpr float kOutlineStepM = 0.25f;   // footprint outlines are checked at points this far apart
+constexpr float kToleranceM = 0.15f;     // what that sampling may miss
+constexpr size_t kMinItems = 120;        // fewer reads as an empty field again
+constexpr size_t kMaxObjects = 1000;     // objects under "Decor" for one level
+
+// Points of an item's footprint: its outline and its centre.
+std::vector<Vec3> Footprint(const DecorItem& item) {
+    const float yaw = item.yawDeg * engine::Quat::kDegToRad;
+    const Vec3 right{std::cos(yaw), 0.0f, -std::sin(yaw)}, forward{std::sin(yaw), 0.0f, std::cos(yaw)};
+    std::vector<Vec3> points{item.position};
+    const Vec3 c[4] = {item.position - right * item.halfX - forward * item.halfZ, item.position + right * item.halfX - forward * item.halfZ,
+                       item.position + right * item.halfX + forward * item.halfZ, item.position - right * item.halfX + forward * item.halfZ};
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 a = c[i], b = c[(i + 1) % 4];
+        const int n = std::max(1, static_cast<int>(std::ceil(engine::Length(b - a) / kOutlineStepM)));
+        for (int k = 0; k < n; ++k) points.push_back(a + (b - a) * (static_cast<float>(k) / static_cast<float>(n)));
+    }
+    return points;
+}
+
+float SegmentDistance(Vec3 p, Vec3 a, Vec3 b) {
+    const float dx = b.x - a.x, dz = b.z - a.z, l2 = dx * dx + dz * dz;
+    const float t = l2 > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / l2, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(a.x + dx * t - p.x, a.z + dz * t - p.z);
+}
+
+// Distance from `p` to the outline of a volume's box on the ground (negative inside).
+float OutsideBox(Vec3 p, const game::LevelVolume& v) {
+    const float yaw = v.pose.yawDeg * engine::Quat::kDegToRad;
+    const float dx = p.x - v.pose.position.x, dz = p.z - v.pose.position.z;
+    const float across = std::fabs(dx * std::cos(yaw) - dz * std::sin(yaw)) - v.size.x * 0.5f;
+    const float along = std::fabs(dx * std::sin(yaw) + dz * std::cos(yaw)) - v.size.z * 0.5f;
+    return std::max(across, along);
+}
+
+float Flat(Vec3 a, Vec3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+std::vector<fs::path> LevelFiles() {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(kLevels))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+class LevelDecorFileTest : public ::testing::TestWithParam<fs::path> {
+protected:
+    void SetUp() override {
+        std::string error;
+        auto loaded = game::LoadLevelFile(GetParam(), error);
+        ASSERT_TRUE(loaded) << error;
+        level = *loaded;
+        items = scenes::PlanDecor(level);
+    }
+    game::LevelDefinition level;
+    std::vector<DecorItem> items;
+};
+
+TEST_P(LevelDecorFileTest, NothingStandsOnARoadNearAStopTheDropPointTheStartOrInWater) {
+    for (const DecorItem& item : items) {
+        const float clearance = scenes::RoadClearance(item.kind);
+        for (const Vec3& p : Footprint(item)) {
+            for (const auto& road : level.roads)
+                for (size_t i = 0; i + 1 < road.points.size(); ++i)
+                    ASSERT_GE(SegmentDistance(p, road.points[i], road.points[i + 1]), road.widthM * 0.5f + clearance - kToleranceM)
+                        << "kind " << static_cast<int>(item.kind) << " at " << item.position.x << "," << item.position.z << " by "
+                        << road.name;
+            for (const auto& stop : level.stops) {
+                ASSERT_GE(Flat(p, stop.volume.pose.position), scenes::kStopClearanceM - kToleranceM);
+                for (const auto& person : stop.passengers) ASSERT_GE(Flat(p, person.position), scenes::kStopClearanceM * 0.5f - kToleranceM);
+            }
+            ASSERT_GE(Flat(p, level.dropPoint.pose.position), scenes::kDropPointClearanceM - kToleranceM);
+            ASSERT_GE(Flat(p, level.start.position), scenes::kStopClearanceM - kToleranceM);
+            for (const auto& water : level.water) ASSERT_GE(OutsideBox(p, water), scenes::kWaterClearanceM - kToleranceM);
+            const float half = level.ground.sizeM * 0.5f;
+            ASSERT_LE(std::max(std::fabs(p.x), std::fabs(p.z)), half);
+        }
+    }
+}
+
+TEST_P(LevelDecorFileTest, EachModeGetsItsOwnSceneryWithinTheBudget) {
+    EXPECT_GE(items.size(), kMinItems);
+    EXPECT_LE(items.size(), scenes::kMaxDecorItems);
+    std::map<DecorKind, int> count;
+    for (const DecorItem& item : items) ++count[item.kind];
+    switch (level.mode) {
+        case game::LevelMode::Green:
+            EXPECT_GE(count[DecorKind::Tree], 80);
+            EXPECT_GE(count[DecorKind::Bush], 10);
+            EXPECT_GE(count[DecorKind::House], 2);
+            EXPECT_EQ(count[DecorKind::Pine] + count[DecorKind::Building], 0);
+            break;
+        case game::LevelMode::Snow:
+            EXPECT_GE(count[DecorKind::Pine], 80);
+            EXPECT_GE(count[DecorKind::SnowHouse], 2);
+            EXPECT_GE(count[DecorKind::Rock], 5);
+            EXPECT_EQ(count[DecorKind::Tree] + count[DecorKind::Building], 0);
+            break;
+        case game::LevelMode::City:
+            EXPECT_GE(count[DecorKind::Building], 80);
+            EXPECT_GE(count[DecorKind::StreetLamp], 30);
+            EXPECT_EQ(count[DecorKind::Tree] + count[DecorKind::Pine], 0);
+            break;
+    }
+}
+
+TEST_P(LevelDecorFileTest, BuiltUnderTheLevelRootAsSceneryOnlyAndTheSameEveryTime) {
+    const auto again = scenes::PlanDecor(level);
+    ASSERT_EQ(again.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(again[i].kind, items[i].kind) << i;
+        EXPECT_EQ(again[i].position, items[i].position) << i;
+        EXPECT_EQ(again[i].yawDeg, items[i].yawDeg) << i;
+        EXPECT_EQ(again[i].halfX, items[i].halfX) << i;
+    }
+
+    engine::World world;
+    engine::GameObject& root = world.CreateObject("Level", nullptr, false);
+    engine::GameObject& decor = scenes::DecorateLevel(world, root, level);
+    EXPECT_EQ(decor.Parent(), &root);
+    EXPECT_EQ(root.Find("Decor"), &decor);
+    size_t objects = 0;
+    std::vector<const engine::GameObject*> open{&decor};
+    while (!open.empty()) {
+        const engine::GameObject* o = open.back();
+        open.pop_back();
+        ++objects;
+        for (const engine::GameObject* child : o->Children()) open.push_back(child);
+    }
+    EXPECT_GE(objects, items.size());
+    EXPECT_LE(objects, kMaxObjects);
+    EXPECT_TRUE(decor.GetComponentsInChildren<engine::Collider>(true).empty()) << "the bus must not snag on scenery";
+    // Shared meshes and materials: a handful of kinds, not one per object.
+    std::map<const void*, int> materials;
+    for (auto* r : decor.GetComponentsInChildren<engine::MeshRenderer>(true)) ++materials[r->material.get()];
+    EXPECT_LE(materials.size(), 80u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelDecorFileTest, ::testing::ValuesIn(LevelFiles()), [](const auto& param) {
+    return param.param.parent_path().filename().string() + param.param.stem().string();
+});
+
+game::LevelDefinition OpenLevel(game::LevelMode mode, int number) {
+    game::LevelDefinition level;
+    level.mode = mode;
+    level.level = number;
+    level.start = {{0.0f, 0.0f, -140.0f}, 0.0f};
+    level.ground = {400.0f, 4.0f, 0.0f, 6.0f, {}};
+    level.roads.push_back({"main", 8.0f, {{0, 0, -150}, {0, 0, 0}, {0, 0, 150}}});
+    level.roads.push_back({"cross", 8.0f, {{-150, 0, 40}, {150, 0, 40}}});
+    game::LevelVolume stop{{{2.0f, 0.0f, 0.0f}, 0.0f}, {3.0f, 4.0f, 12.0f}};
+    level.stops.push_back({stop, {{"Male1", {7.0f, 0.0f, 0.0f}, 1.2f}}});
+    level.checkpoints = {{0, stop}};
+    level.dropPoint = {{{2.0f, 0.0f, 120.0f}, 0.0f}, {3.0f, 4.0f, 12.0f}};
+    level.water.push_back({{{-40.0f, -1.0f, -60.0f}, 30.0f}, {40.0f, 2.0f, 30.0f}});
+    return level;
+}
+
+TEST(LevelDecorTest, SeededByModeAndLevelSoLevelsDiffer) {
+    const auto first = scenes::PlanDecor(OpenLevel(game::LevelMode::Green, 1));
+    const auto second = scenes::PlanDecor(OpenLevel(game::LevelMode::Green, 2));
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first.front().position, second.front().position);
+    const auto snow = scenes::PlanDecor(OpenLevel(game::LevelMode::Snow, 1));
+    ASSERT_FALSE(snow.empty());
+    EXPECT_TRUE(std::none_of(snow.begin(), snow.end(), [](const DecorItem& i) { return i.kind == DecorKind::Tree; }));
+}
+
+TEST(LevelDecorTest, ARotatedPondKeepsItsClearanceAllRound) {
+    const auto level = OpenLevel(game::LevelMode::Snow, 4);
+    const auto items = scenes::PlanDecor(level);
+    size_t nearPond = 0;
+    for (const DecorItem& item : items) {
+        for (const Vec3& p : Footprint(item)) ASSERT_GE(OutsideBox(p, level.water[0]), scenes::kWaterClearanceM - kToleranceM);
+        if (Flat(item.position, level.water[0].pose.position) < 45.0f) ++nearPond;
+    }
+    EXPECT_GT(nearPond, 0u) << "the land around the pond is not left bare";
+}
+
+TEST(ModeLooksTest, EveryLookIsThereAndSnowDiffersFromGreen) {
+    const scenes::ModeLooks looks = scenes::BuildModeLooks();
+    for (const auto* layers : {&looks.GreenLayers, &looks.SnowLayers, &looks.CityLayers}) {
+        ASSERT_EQ(layers->size(), 2u);
+        for (const auto& layer : *layers) {
+            ASSERT_TRUE(layer.texture);
+            EXPECT_TRUE(layer.texture->Image().Valid());
+            EXPECT_TRUE(layer.texture->repeat);
+            EXPECT_GT(layer.tileSize, 0.0f);
+        }
+    }
+    for (const auto& t : {looks.SimpleRoad, looks.SnowRoad, looks.SimpleRoadSide, looks.SnowRoadSide}) {
+        ASSERT_TRUE(t);
+        EXPECT_TRUE(t->Image().Valid());
+    }
+    ASSERT_TRUE(looks.RoadMat);
+    ASSERT_TRUE(looks.RoadSidesMat);
+    EXPECT_EQ(looks.RoadMat->mainTexture, looks.SimpleRoad);
+    EXPECT_EQ(looks.RoadSidesMat->mainTexture, looks.SimpleRoadSide);
+    ASSERT_TRUE(looks.GreenSky);
+    ASSERT_TRUE(looks.SnowSky);
+    ASSERT_TRUE(looks.CitySky);
+
+    EXPECT_NE(looks.GreenLayers[0].texture, looks.SnowLayers[0].texture);
+    EXPECT_NE(looks.SimpleRoad, looks.SnowRoad);
+    EXPECT_NE(looks.SimpleRoadSide, looks.SnowRoadSide);
+    // Snow reads white: its ground picture is far brighter than grass.
+    auto mean = [](const engine::ImageData& image) {
+        double sum = 0.0;
+        for (size_t i = 0; i < image.rgba.size(); i += 4) sum += image.rgba[i] + image.rgba[i + 1] + image.rgba[i + 2];
+        return sum / static_cast<double>(image.rgba.size() / 4 * 3);
+    };
+    EXPECT_GT(mean(looks.SnowLayers[0].texture->Image()), mean(looks.GreenLayers[0].texture->Image()) + 80.0);
+    EXPECT_GT(mean(looks.SnowRoad->Image()), mean(looks.SimpleRoad->Image()) + 40.0);
+    EXPECT_NE(looks.GreenSky->topColor, looks.SnowSky->topColor);
+    EXPECT_EQ(looks.SnowSky->sunSize, 0.0f) << "an overcast winter sky hides the sun";
+    EXPECT_GT(looks.GreenSky->sunSize, 0.0f);
+}
+
+TEST(ModeLooksTest, DressingSwapsGroundRoadsSkyAndFogAsEachModeExpects) {
+    const scenes::ModeLooks looks = scenes::BuildModeLooks();
+    engine::World world;
+    auto& ground = world.CreateObject("Ground").AddComponent<engine::TerrainRenderer>();
+    auto& settings = world.CreateObject("Look").AddComponent<engine::RenderSettings>();
+
+    scenes::DressForMode(looks, game::LevelMode::Snow, &ground, &settings);
+    EXPECT_EQ(ground.Layer(0).texture, looks.SnowLayers[0].texture);
+    EXPECT_EQ(ground.Layer(1).texture, looks.SnowLayers[1].texture);
+    EXPECT_EQ(looks.RoadMat->mainTexture, looks.SnowRoad);
+    EXPECT_EQ(looks.RoadSidesMat->mainTexture, looks.SnowRoadSide);
+    EXPECT_EQ(settings.sky, looks.SnowSky);
+    const auto snowFog = settings.fogColor;
+    EXPECT_NE(settings.fogMode, engine::FogMode::Off);
+
+    // City keeps the roads as they were (here: snowy) and takes its own sky and haze.
+    scenes::DressForMode(looks, game::LevelMode::City, &ground, &settings);
+    EXPECT_EQ(looks.RoadMat->mainTexture, looks.SnowRoad);
+    EXPECT_EQ(settings.sky, looks.CitySky);
+    EXPECT_EQ(ground.Layer(0).texture, looks.CityLayers[0].texture);
+
+    scenes::DressForMode(looks, game::LevelMode::Green, &ground, nullptr);
+    EXPECT_EQ(ground.Layer(0).texture, looks.GreenLayers[0].texture);
+    EXPECT_EQ(looks.RoadMat->mainTexture, looks.SimpleRoad);
+    EXPECT_EQ(looks.RoadSidesMat->mainTexture, looks.SimpleRoadSide);
+    EXPECT_EQ(settings.sky, looks.CitySky) << "no settings given: the sky is left alone";
+
+    scenes::ApplyModeFog(settings, game::LevelMode::Green);
+    EXPECT_NE(settings.fogColor, snowFog);
+    EXPECT_EQ(settings.ambientColor, scenes::AtmosphereOf(game::LevelMode::Green).ambientColor);
+}
+
+TEST(ModeLooksTest, SnowFallsAroundItsParentOnceShown) {
+    engine::World world;
+    engine::GameObject& eye = world.CreateObject("Camera");
+    eye.SetLocalPosition({100.0f, 5.0f, -50.0f});
+    engine::GameObject& snow = scenes::BuildSnowParticles(world, &eye);
+    EXPECT_EQ(snow.Name(), "SnowParticles");
+    EXPECT_EQ(snow.Parent(), &eye);
+    EXPECT_FALSE(snow.ActiveSelf());
+    auto* flakes = snow.GetComponent<engine::ParticleSystem>();
+    ASSERT_TRUE(flakes);
+    EXPECT_EQ(flakes->MaxParticles(), 600);
+    for (int i = 0; i < 60; ++i) world.Step(1.0 / 60.0);
+    EXPECT_EQ(flakes->AliveCount(), 0) << "hidden: no snow";
+
+    snow.SetActive(true);
+    for (int i = 0; i < 60 * 12; ++i) world.Step(1.0 / 60.0);
+    EXPECT_GT(flakes->AliveCount(), 300);
+    EXPECT_LE(flakes->AliveCount(), 600);
+    float meanFall = 0.0f;
+    for (const auto& p : flakes->Particles()) {
+        EXPECT_LT(Flat(p.position, eye.Position()), 60.0f);
+        meanFall += p.velocity.y;
+    }
+    EXPECT_LT(meanFall / static_cast<float>(flakes->AliveCount()), -0.5f) << "flakes fall";
+}
+
+}  // namespace
