@@ -302,7 +302,12 @@ CityRoadNetwork BuildCityRoadNetwork(const game::LevelDefinition& level) {
     for (const Vec3& node : nodes) network.data.nodes.push_back({node});
     for (size_t i = 0; i < stretches.size(); ++i) {
         const Stretch& s = stretches[i];
-        if (unused[i]) continue;
+        if (unused[i]) {
+            engine::Log("city traffic: no lanes on road '" + level.roads[static_cast<size_t>(s.road)].name +
+                        "' between junctions " + std::to_string(s.fromNode) + " and " + std::to_string(s.toNode) +
+                        ": they are too close for the roads meeting there");
+            continue;
+        }
         // Setbacks that still do not fit (after eight passes of dropping stretches) share the room.
         const float length = ArcLengths(s.points).back();
         const float room = std::max(0.0f, length - kShortestLaneM), wanted = s.startSetback + s.endSetback;

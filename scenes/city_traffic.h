@@ -29,7 +29,9 @@ struct CityRoadNetwork {
 // Nodes at road ends and wherever roads share a point (within game::kRoadJoinM); between two
 // nodes of a road, a lane each way, offset right of travel. Lanes stop short of a node where
 // the roads meeting there still overlap, so turns through the node take over; a road end is a
-// dead end where cars turn back. Cost: O(road points²) to find the junctions.
+// dead end where cars turn back. A stretch between two junctions too close for that (a corner
+// road joining next to a crossing) gets no lanes (logged): the traffic goes round it.
+// Cost: O(road points²) to find the junctions.
 CityRoadNetwork BuildCityRoadNetwork(const game::LevelDefinition& level);
 
 // The road graph of BuildCityRoadNetwork.
