@@ -1,0 +1,241 @@
+// The city levels' traffic: the road graph made from each level's roads, and the cars driving it
+// for a minute without leaving their lanes, the roads or their distance to one another.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+#include "game/level/level_file.h"
+#include "packages/traffic/traffic_car.h"
+#include "packages/traffic/traffic_manager.h"
+#include "scenes/city_traffic.h"
+
+namespace {
+
+using engine::Vec3;
+
+constexpr double kFrame = 1.0 / 60.0;  // seconds
+constexpr int kCars = 30;
+
+struct CityCase {
+    int level;
+    int nodes;  // 25 crossings, 20 road ends, two per corner road
+    int lanes;  // two per stretch between nodes, none on the 30 m between a corner road's end and a crossing
+};
+
+std::string CaseName(const testing::TestParamInfo<CityCase>& info) { return "Level" + std::to_string(info.param.level); }
+
+float DistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
+    Vec3 ab{b.x - a.x, 0, b.z - a.z}, ap{p.x - a.x, 0, p.z - a.z};
+    const float lengthSq = engine::Dot(ab, ab);
+    const float t = lengthSq > 0.0f ? std::clamp(engine::Dot(ap, ab) / lengthSq, 0.0f, 1.0f) : 0.0f;
+    return engine::Length(ap - ab * t);
+}
+
+float DistanceToLine(Vec3 p, const std::vector<Vec3>& line) {
+    float best = 1e30f;
+    for (size_t i = 0; i + 1 < line.size(); ++i) best = std::min(best, DistanceToSegment(p, line[i], line[i + 1]));
+    return best;
+}
+
+// How far `p` is inside the nearest road's edge (negative: off every road), metres.
+float InsideRoads(const game::LevelDefinition& level, Vec3 p) {
+    float best = -1e30f;
+    for (const auto& road : level.roads) best = std::max(best, road.widthM * 0.5f - DistanceToLine(p, road.points));
+    return best;
+}
+
+// True when the ground rectangles of two cars overlap (separating axes).
+bool Overlap(const traffic::TrafficCar& a, const traffic::TrafficCar& b) {
+    struct Box {
+        Vec3 c, f, r;
+        float hl, hw;
+    };
+    auto box = [](const traffic::TrafficCar& car) {
+        Vec3 f = engine::Normalized(Vec3{car.Object().Forward().x, 0, car.Object().Forward().z});
+        return Box{car.Object().Position(), f, {f.z, 0, -f.x}, car.Settings().length * 0.5f, car.Settings().width * 0.5f};
+    };
+    const Box p = box(a), q = box(b);
+    Vec3 d = q.c - p.c;
+    d.y = 0;
+    for (Vec3 axis : {p.f, p.r, q.f, q.r}) {
+        const float reachP = p.hl * std::fabs(engine::Dot(p.f, axis)) + p.hw * std::fabs(engine::Dot(p.r, axis));
+        const float reachQ = q.hl * std::fabs(engine::Dot(q.f, axis)) + q.hw * std::fabs(engine::Dot(q.r, axis));
+        if (std::fabs(engine::Dot(d, axis)) > reachP + reachQ) return false;
+    }
+    return true;
+}
+
+class CityTrafficSceneTest : public testing::TestWithParam<CityCase> {
+protected:
+    game::LevelDefinition level;
+
+    void SetUp() override {
+        std::string error;
+        const auto file = game::LevelFilePath(BUSLINE_SOURCE_DIR "/assets/levels", game::LevelMode::City, GetParam().level);
+        auto loaded = game::LoadLevelFile(file, error);
+        ASSERT_TRUE(loaded) << error;
+        level = *loaded;
+    }
+};
+
+TEST_P(CityTrafficSceneTest, EveryRoadHasALaneEachWayRightOfItsCentre) {
+    const scenes::CityRoadNetwork network = scenes::BuildCityRoadNetwork(level);
+    const traffic::RoadGraph graph = traffic::RoadGraph::Build(network.data);
+    EXPECT_EQ(graph.NodeCount(), GetParam().nodes);
+    EXPECT_EQ(graph.LaneCount(), GetParam().lanes);
+    ASSERT_EQ(static_cast<size_t>(graph.LaneCount()), network.data.lanes.size()) << "the graph skipped a lane";
+    ASSERT_EQ(network.laneRoad.size(), network.data.lanes.size());
+
+    std::vector<int> lanesOfRoad(level.roads.size(), 0);
+    for (size_t i = 0; i < network.data.lanes.size(); ++i) {
+        const traffic::RoadLaneData& lane = network.data.lanes[i];
+        const int road = network.laneRoad[i];
+        ASSERT_GE(road, 0);
+        ASSERT_LT(static_cast<size_t>(road), level.roads.size());
+        ++lanesOfRoad[static_cast<size_t>(road)];
+        ASSERT_GE(lane.points.size(), 2u) << "lane " << i;
+        const bool twin = std::any_of(network.data.lanes.begin(), network.data.lanes.end(), [&](const auto& other) {
+            return other.from == lane.to && other.to == lane.from && network.laneRoad[static_cast<size_t>(&other - &network.data.lanes[0])] == road;
+        });
+        EXPECT_TRUE(twin) << "lane " << i << " of road " << level.roads[static_cast<size_t>(road)].name << " has no lane back";
+        // Each point a quarter of the road's width from its centre line, on the right of travel.
+        const auto& centre = level.roads[static_cast<size_t>(road)].points;
+        for (size_t k = 0; k + 1 < lane.points.size(); ++k) {
+            const Vec3 p = lane.points[k], travel = lane.points[k + 1] - p;
+            EXPECT_NEAR(DistanceToLine(p, centre), level.roads[static_cast<size_t>(road)].widthM * 0.25f, 0.15f) << "lane " << i;
+            size_t nearest = 0;
+            for (size_t c = 0; c + 1 < centre.size(); ++c)
+                if (DistanceToSegment(p, centre[c], centre[c + 1]) < DistanceToSegment(p, centre[nearest], centre[nearest + 1])) nearest = c;
+            const Vec3 toLane = p - centre[nearest];
+            EXPECT_GT(travel.z * toLane.x - travel.x * toLane.z, 0.0f) << "lane " << i << " point " << k << " is left of its road";
+        }
+    }
+    for (size_t r = 0; r < level.roads.size(); ++r) EXPECT_GE(lanesOfRoad[r], 2) << level.roads[r].name;
+}
+
+TEST_P(CityTrafficSceneTest, EveryLaneLeadsOnOverTheRoadsToEveryOther) {
+    const traffic::RoadGraph graph = scenes::CityRoadGraph(level);
+    ASSERT_GT(graph.LaneCount(), 0);
+    for (int i = 0; i < graph.LaneCount(); ++i) {
+        const traffic::RoadLane& lane = graph.Lanes()[static_cast<size_t>(i)];
+        const traffic::RoadNode& node = graph.Nodes()[static_cast<size_t>(lane.to)];
+        ASSERT_FALSE(node.outgoing.empty()) << "lane " << i << " ends in a dead end";
+        const bool onlyBack = std::all_of(node.outgoing.begin(), node.outgoing.end(), [&](int next) { return graph.IsUTurn(i, next); });
+        // Turning back is for road ends alone, where one road comes in and the same goes out.
+        if (onlyBack) {
+            EXPECT_EQ(node.incoming.size(), 1u) << "lane " << i << " can only turn back at a junction";
+        }
+        for (int next : node.outgoing) {
+            const traffic::LanePath* turn = graph.Turn(i, next);
+            ASSERT_NE(turn, nullptr);
+            for (const Vec3& p : turn->Points()) EXPECT_GT(InsideRoads(level, p), 0.9f) << "turn " << i << " -> " << next << " leaves the road";
+        }
+        for (const Vec3& p : lane.path.Points()) EXPECT_GT(InsideRoads(level, p), 0.9f) << "lane " << i;
+    }
+    // From any lane a car can reach every lane.
+    for (int start : {0, graph.LaneCount() / 2, graph.LaneCount() - 1}) {
+        std::vector<bool> seen(static_cast<size_t>(graph.LaneCount()), false);
+        std::vector<int> todo{start};
+        seen[static_cast<size_t>(start)] = true;
+        while (!todo.empty()) {
+            const int lane = todo.back();
+            todo.pop_back();
+            for (int next : graph.Nodes()[static_cast<size_t>(graph.Lanes()[static_cast<size_t>(lane)].to)].outgoing)
+                if (!seen[static_cast<size_t>(next)]) {
+                    seen[static_cast<size_t>(next)] = true;
+                    todo.push_back(next);
+                }
+        }
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), true), graph.LaneCount()) << "from lane " << start;
+    }
+}
+
+TEST_P(CityTrafficSceneTest, TrafficStartsHiddenWithFrozenCarsAwayFromTheStart) {
+    engine::World world;
+    world.CreateSystem<engine::PhysicsWorld>();
+    engine::GameObject& traffic = scenes::BuildCityTraffic(world, level, kCars);
+    EXPECT_EQ(traffic.Name(), "CityTraffic");
+    EXPECT_FALSE(traffic.ActiveInHierarchy());
+    const auto* manager = traffic.GetComponent<traffic::TrafficManager>();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_FALSE(manager->IsTrafficActive());
+    const auto cars = manager->Cars();
+    ASSERT_EQ(cars.size(), static_cast<size_t>(kCars));
+    for (const auto* car : cars) {
+        const engine::GameObject& o = car->Object();
+        EXPECT_EQ(o.Tag(), traffic::kCarTag);
+        EXPECT_EQ(o.Parent(), &traffic);
+        EXPECT_TRUE(o.ActiveSelf()) << "a car must show with the traffic";
+        const auto* body = o.GetComponent<engine::RigidBody>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->Constraints(), engine::RigidbodyConstraints::FreezeAll);
+        Vec3 fromStart = o.Position() - level.start.position;
+        fromStart.y = 0;
+        EXPECT_GT(engine::Length(fromStart), scenes::kStartClearanceM) << o.Name();
+    }
+}
+
+TEST_P(CityTrafficSceneTest, ShownCarsDriveAMinuteInLaneOnTheRoadsApart) {
+    engine::World world;
+    world.GetRandom().Seed(7);
+    world.CreateSystem<engine::PhysicsWorld>();
+    engine::GameObject& traffic = scenes::BuildCityTraffic(world, level, kCars);
+    traffic.SetActive(true);
+    const auto* manager = traffic.GetComponent<traffic::TrafficManager>();
+    ASSERT_NE(manager, nullptr);
+    const traffic::RoadGraph& graph = manager->Graph();
+    const auto cars = manager->Cars();
+    ASSERT_EQ(cars.size(), static_cast<size_t>(kCars));
+    std::vector<float> travelled(cars.size(), 0.0f);
+    std::vector<Vec3> last;
+    for (const auto* car : cars) last.push_back(car->Object().Position());
+
+    int worstOffLane = -1, collisions = 0, offRoad = 0;
+    float worstLaneDistance = 0.0f;
+    for (int frame = 0; frame < 3600; ++frame) {
+        world.Step(kFrame);
+        for (size_t i = 0; i < cars.size(); ++i) {
+            const traffic::TrafficCar& car = *cars[i];
+            const Vec3 p = car.Object().Position();
+            travelled[i] += engine::Distance(p, last[i]);
+            last[i] = p;
+            // On its lane, in the turn after it or (just moved on) at the start of the next.
+            float toLane = 1e30f;
+            const traffic::RoadLane* lane = graph.Lane(car.Lane());
+            ASSERT_NE(lane, nullptr);
+            toLane = std::min(toLane, DistanceToLine(p, lane->path.Points()));
+            if (const traffic::LanePath* turn = graph.Turn(car.Lane(), car.NextLane()); turn && !turn->Empty())
+                toLane = std::min(toLane, DistanceToLine(p, turn->Points()));
+            if (toLane > worstLaneDistance) {
+                worstLaneDistance = toLane;
+                worstOffLane = static_cast<int>(i);
+            }
+            if (InsideRoads(level, p) < car.Settings().width * 0.5f) ++offRoad;
+            for (size_t j = i + 1; j < cars.size(); ++j)
+                if (Overlap(car, *cars[j])) {
+                    ++collisions;
+                    ADD_FAILURE() << "cars " << i << " and " << j << " touch at frame " << frame << " near ("
+                                  << p.x << ", " << p.z << ")";
+                }
+        }
+        if (collisions > 5) break;
+    }
+    EXPECT_LT(worstLaneDistance, 1.0f) << "car " << worstOffLane;
+    EXPECT_EQ(offRoad, 0);
+    EXPECT_EQ(collisions, 0);
+    // A minute at city speeds: nobody is stuck in a jam for most of it.
+    const auto moving = std::count_if(travelled.begin(), travelled.end(), [](float d) { return d > 150.0f; });
+    EXPECT_GE(moving, kCars * 8 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(CityLevels, CityTrafficSceneTest,
+                         testing::Values(CityCase{1, 49, 124}, CityCase{2, 53, 128}, CityCase{3, 53, 128}), CaseName);
+
+}  // namespace
