@@ -40,7 +40,11 @@
 #include "packages/vehicle/controls_mobile.h"
 #include "packages/vehicle/vehicle_presets.h"
 #include "scenes/bus_prefab.h"
+#include "packages/traffic/traffic_manager.h"
+#include "scenes/city_traffic.h"
+#include "scenes/level_decor.h"
 #include "scenes/level_layers.h"
+#include "scenes/mode_looks.h"
 #include "scenes/level_world.h"
 #include "scenes/play_screen.h"
 #include "scenes/run_services.h"
@@ -54,6 +58,7 @@ using engine::Vec3;
 using game::LevelMode;
 
 constexpr int kLevelsPerMode = 15;
+constexpr int kCityCars = 24;  // traffic cars of a city level
 constexpr LevelMode kModes[] = {LevelMode::Green, LevelMode::Snow, LevelMode::City};
 
 // The level the game state has chosen (green 1 when none is), for what the scene sets up once
@@ -89,33 +94,6 @@ std::string ModeTitle(LevelMode mode) {
     return name;
 }
 
-// The looks the level manager swaps by mode.
-struct Looks {
-    std::shared_ptr<engine::Texture> simpleRoad = engine::textures::Road();
-    std::shared_ptr<engine::Texture> snowRoad = engine::textures::Road();
-    std::shared_ptr<engine::Texture> simpleRoadSide = engine::textures::Dirt();
-    std::shared_ptr<engine::Texture> snowRoadSide = engine::textures::Dirt();
-    std::shared_ptr<engine::Material> road = engine::Material::Create(engine::Color::White(), simpleRoad);
-    std::shared_ptr<engine::Material> roadSides = engine::Material::Create({0.70f, 0.70f, 0.68f, 1}, simpleRoadSide);
-    std::vector<engine::TerrainLayer> green{{engine::textures::Grass(), 7.0f, engine::Color::White()},
-                                            {engine::textures::Dirt(), 4.0f, engine::Color::White()}};
-    std::vector<engine::TerrainLayer> snow{{engine::textures::Grass(), 7.0f, {2.6f, 2.7f, 2.9f, 1}},
-                                           {engine::textures::Dirt(), 4.0f, {1.9f, 1.9f, 2.0f, 1}}};
-    std::shared_ptr<engine::SkyMaterial> greenSky = engine::SkyMaterial::Create();
-    std::shared_ptr<engine::SkyMaterial> snowSky = engine::SkyMaterial::Create();
-    std::shared_ptr<engine::SkyMaterial> citySky = engine::SkyMaterial::Create();
-
-    Looks() {
-        road->specular = 0.05f;
-        snowSky->topColor = {0.62f, 0.68f, 0.76f, 1};
-        snowSky->horizonColor = {0.88f, 0.90f, 0.93f, 1};
-        snowSky->bottomColor = {0.85f, 0.87f, 0.90f, 1};
-        snowSky->sunSize = 0.4f;
-        citySky->topColor = {0.42f, 0.56f, 0.78f, 1};
-        citySky->horizonColor = {0.86f, 0.82f, 0.74f, 1};
-    }
-};
-
 struct BuiltLevel {
     GameObject* root = nullptr;
     engine::TerrainRenderer* ground = nullptr;
@@ -124,7 +102,7 @@ struct BuiltLevel {
 
 // Every level file there is; a level without one is an empty hidden object (it cannot be
 // chosen: `--play` refuses it, and the level manager logs and builds nothing for it).
-BuiltLevel BuildLevel(engine::World& world, const std::filesystem::path& assets, LevelMode mode, int id, const Looks& looks) {
+BuiltLevel BuildLevel(engine::World& world, const std::filesystem::path& assets, LevelMode mode, int id, const ModeLooks& looks) {
     BuiltLevel built;
     const std::string rootName = ModeTitle(mode) + "Level" + std::to_string(id);
     char file[64];
@@ -143,7 +121,14 @@ BuiltLevel BuildLevel(engine::World& world, const std::filesystem::path& assets,
         return built;
     }
     auto definition = std::make_shared<const game::LevelDefinition>(std::move(*level));
-    LevelObjects objects = BuildLevelWorld(world, *definition, {looks.road, looks.roadSides}, rootName.c_str(), kPassengerLayer);
+    LevelObjects objects = BuildLevelWorld(world, *definition, {looks.RoadMat, looks.RoadSidesMat}, rootName.c_str(), kPassengerLayer);
+    DecorateLevel(world, *objects.root, *definition);
+    // Each level has a ground of its own, dressed for its mode from the start; the level manager
+    // dresses the chosen one again as it shows it.
+    if (auto* ground = objects.ground ? objects.ground->GetComponent<engine::TerrainRenderer>() : nullptr) {
+        const auto& layers = mode == LevelMode::Green ? looks.GreenLayers : (mode == LevelMode::Snow ? looks.SnowLayers : looks.CityLayers);
+        for (size_t layer = 0; layer < layers.size(); ++layer) ground->SetLayer(static_cast<int>(layer), layers[layer]);
+    }
     auto& data = objects.root->AddComponent<game::LevelData>();
     data.LevelStartPosition = engine::RefTo(objects.start);
     for (GameObject* o : objects.checkPoints) data.CheckPoints.push_back(engine::RefTo(o));
@@ -204,26 +189,6 @@ GameObject& BuildArrow(engine::World& world) {
     Piece(world, &arrow, "HeadLeft", cube, paint, {-0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, {0.0f, -40.0f, 0.0f});
     Piece(world, &arrow, "HeadRight", cube, paint, {0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, {0.0f, 40.0f, 0.0f});
     return arrow;
-}
-
-GameObject& BuildSnow(engine::World& world, GameObject& camera) {
-    GameObject& snow = world.CreateObject("SnowParticles", &camera, false);
-    snow.SetLocalPosition({0.0f, 12.0f, 10.0f});
-    snow.SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // +z down
-    auto& flakes = snow.AddComponent<engine::ParticleSystem>();
-    flakes.playOnAwake = true;
-    flakes.SetMaxParticles(600);
-    flakes.emissionRate = 120.0f;
-    flakes.lifetime = 5.0f;
-    flakes.startSpeed = 2.2f;
-    flakes.spreadAngle = 20.0f;
-    flakes.emitterRadius = 22.0f;
-    flakes.startSize = 0.12f;
-    flakes.endSize = 0.10f;
-    flakes.startColor = {1.0f, 1.0f, 1.0f, 0.9f};
-    flakes.endColor = {1.0f, 1.0f, 1.0f, 0.6f};
-    flakes.gravity = {0.3f, -0.4f, 0.0f};
-    return snow;
 }
 
 void BindPlayScreen(game::PlayUI& ui, PlayScreenWidgets& w) {
@@ -375,17 +340,15 @@ void BuildGamePlayScene(engine::World& world) {
     }
 
     auto& look = world.CreateObject("RenderSettings").AddComponent<engine::RenderSettings>();
-    look.fogMode = engine::FogMode::ExponentialSquared;
-    look.fogDensity = 0.0042f;
-    look.fogColor = {0.74f, 0.82f, 0.90f, 1.0f};
+    ApplyModeFog(look, chosen.mode);
     GameObject& sun = world.CreateObject("Sun");
     sun.SetLocalRotation(LookFromTo({0, 0, 0}, {0.5f, -0.66f, 0.55f}));
     auto& light = sun.AddComponent<engine::DirectionalLight>();
-    light.color = {1.0f, 0.96f, 0.88f, 1.0f};
+    ApplyModeSun(light, chosen.mode);
     light.shadowDistance = 80.0f;
     light.shadowStrength = 0.75f;
 
-    static const Looks looks;  // shared textures: built once per run
+    static const ModeLooks looks = BuildModeLooks();  // textures made once a run
     std::vector<BuiltLevel> levels[3];
     for (int m = 0; m < 3; ++m)
         for (int id = 1; id <= kLevelsPerMode; ++id) levels[m].push_back(BuildLevel(world, assets, kModes[m], id, looks));
@@ -409,13 +372,18 @@ void BuildGamePlayScene(engine::World& world) {
     GameObject& greenEnv = world.CreateObject("GreenEnv", nullptr, false);
     GameObject& snowEnv = world.CreateObject("SnowEnv", nullptr, false);
     GameObject& cityEnv = world.CreateObject("CityEnvironment", nullptr, false);
-    GameObject& snowParticles = BuildSnow(world, chase);
-    GameObject& traffic = world.CreateObject("CityTraffic", nullptr, false);
+    GameObject& snowParticles = BuildSnowParticles(world, &chase);
     GameObject& arrow = BuildArrow(world);
     GameObject& mapRenderer = world.CreateObject("MiniMapRenderer", nullptr, false);
     auto& map = mapRenderer.AddComponent<minimap::Minimap>();
     const int modeIndex = chosen.mode == LevelMode::Green ? 0 : (chosen.mode == LevelMode::Snow ? 1 : 2);
     const BuiltLevel& playing = levels[modeIndex][static_cast<size_t>(chosen.level - 1)];
+    // The traffic drives the chosen city level's streets; elsewhere its object stays empty.
+    GameObject& traffic = chosen.mode == LevelMode::City && playing.definition
+                              ? BuildCityTraffic(world, *playing.definition, kCityCars)
+                              : world.CreateObject(kCityTrafficName, nullptr, false);
+    if (auto* cars = traffic.GetComponent<traffic::TrafficManager>())
+        cars->SetBus(buses[static_cast<size_t>(chosen.bus)]);
     if (playing.definition)
         for (const auto& road : playing.definition->roads) map.roads.AddRoad(road.points, game::kRoadJoinM);
 
@@ -444,17 +412,17 @@ void BuildGamePlayScene(engine::World& world) {
     level.MiniMap = engine::RefTo(&map);
     level.Arrow = engine::RefTo(&arrow);
     level.Trn = engine::RefTo(playing.ground);
-    level.GreenLayers = looks.green;
-    level.SnowLayers = looks.snow;
-    level.RoadMat = looks.road;
-    level.RoadSidesMat = looks.roadSides;
-    level.SimpleRoad = looks.simpleRoad;
-    level.SnowRoad = looks.snowRoad;
-    level.SimpleRoadSide = looks.simpleRoadSide;
-    level.SnowRoadSide = looks.snowRoadSide;
-    level.GreenSky = looks.greenSky;
-    level.SnowSky = looks.snowSky;
-    level.CitySky = looks.citySky;
+    level.GreenLayers = looks.GreenLayers;
+    level.SnowLayers = looks.SnowLayers;
+    level.RoadMat = looks.RoadMat;
+    level.RoadSidesMat = looks.RoadSidesMat;
+    level.SimpleRoad = looks.SimpleRoad;
+    level.SnowRoad = looks.SnowRoad;
+    level.SimpleRoadSide = looks.SimpleRoadSide;
+    level.SnowRoadSide = looks.SnowRoadSide;
+    level.GreenSky = looks.GreenSky;
+    level.SnowSky = looks.SnowSky;
+    level.CitySky = looks.CitySky;
     level.SceneLook = engine::RefTo(&look);
     for (int m = 0; m < 3; ++m) {
         auto& list = m == 0 ? level.GreenLevels : (m == 1 ? level.SnowLevels : level.CityLevels);
