@@ -39,6 +39,7 @@
 #include "engine/store/key_value_store.h"
 #include "engine/store/store_snapshot.h"
 #include "engine/core/script_autoplay.h"
+#include "game/level/level_file.h"
 #include "game/level/play_request.h"
 #include "game/state/game_utils.h"
 #include "game/sound/game_clip_library.h"
@@ -279,10 +280,15 @@ std::string CheckPlayLevel(const Options& options) {
     char file[64];
     std::snprintf(file, sizeof file, "levels/%s/level%02d.json", options.playMode->c_str(), options.playLevel);
     const std::filesystem::path path = AssetsFolder(options) / file;
+    const std::string flag = options.autoplay ? "--autoplay" : "--play";
     std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec)) return {};
-    return std::string(options.autoplay ? "--autoplay" : "--play") + ": " + *options.playMode + " level " +
-           std::to_string(options.playLevel) + " is not among the game's levels yet (no " + path.string() + ")";
+    if (!std::filesystem::exists(path, ec))
+        return flag + ": " + *options.playMode + " level " + std::to_string(options.playLevel) +
+               " is not among the game's levels yet (no " + path.string() + ")";
+    // A damaged level file is named with its field now, not found empty at the level's start.
+    std::string error;
+    if (!game::LoadLevelFile(path, error)) return flag + ": " + error;
+    return {};
 }
 
 bool WriteScreenshot(engine::Renderer& renderer, const std::string& file) {

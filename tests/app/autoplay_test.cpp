@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/run_program.h"
@@ -59,6 +61,17 @@ TEST(AutoplayTest, ALevelWithoutItsFileIsRefusedBeforeTheRun) {
     auto r = test::RunProgram(BUSLINE_EXE, {"--headless", "--play", "green", "9", "--data-dir", (dir.Path() / "d").string()}, dir.Path());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_THAT(r.err, HasSubstr("--play: green level 9 is not among the game's levels yet"));
+}
+
+TEST(AutoplayTest, ADamagedLevelFileIsNamedWithItsFieldBeforeTheRun) {
+    test::TempDir dir;
+    const auto assets = dir.Path() / "assets";
+    std::filesystem::copy(BUSLINE_SOURCE_DIR "/assets", assets, std::filesystem::copy_options::recursive);
+    std::ofstream(assets / "levels" / "snow" / "level02.json", std::ios::trunc) << R"({"mode": "snow", "level": "two"})";
+    auto r = test::RunProgram(BUSLINE_EXE, {"--headless", "--play", "snow", "2", "--assets", assets.string(), "--data-dir",
+                                            (dir.Path() / "d").string()}, dir.Path());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_THAT(r.err, HasSubstr("level02.json: level"));
 }
 
 }  // namespace
