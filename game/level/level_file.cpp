@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/small_file.h"
+#include "engine/platform/json_paths.h"
 
 namespace game {
 namespace {
@@ -44,52 +45,6 @@ struct FieldError {
 };
 
 [[noreturn]] void Fail(const std::string& path, const std::string& what) { throw FieldError{path, what}; }
-
-// Notes the first key given twice in one object, which the parsed document no longer shows.
-class DuplicateFinder {
-public:
-    bool operator()(int, Json::parse_event_t event, Json& parsed) {
-        using Event = Json::parse_event_t;
-        switch (event) {
-            case Event::object_start: frames_.push_back({false, 0, {}, {}}); break;
-            case Event::array_start: frames_.push_back({true, 0, {}, {}}); break;
-            case Event::object_end:
-            case Event::array_end:
-                if (!frames_.empty()) frames_.pop_back();
-                Done();
-                break;
-            case Event::key: Key(parsed.is_string() ? parsed.get<std::string>() : std::string()); break;
-            case Event::value: Done(); break;
-        }
-        return true;
-    }
-    const std::string& Duplicate() const { return duplicate_; }
-
-private:
-    struct Frame {
-        bool array;
-        std::size_t index;
-        std::set<std::string> keys;
-        std::string key;
-    };
-    std::string Here() const {
-        std::string path;
-        for (const Frame& frame : frames_)
-            path = frame.array ? Index(path, frame.index) : path + (path.empty() ? "" : ".") + frame.key;
-        return path;
-    }
-    void Done() {
-        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
-    }
-    void Key(const std::string& key) {
-        if (frames_.empty() || frames_.back().array) return;
-        frames_.back().key = key;
-        if (!frames_.back().keys.insert(key).second && duplicate_.empty()) duplicate_ = Here();
-    }
-
-    std::vector<Frame> frames_;
-    std::string duplicate_;
-};
 
 // One JSON object of the file with the keys it may hold.
 class Object {
@@ -466,7 +421,7 @@ std::string ValidateLevel(const LevelDefinition& level) {
 
 std::optional<LevelDefinition> LevelFromJson(std::string_view text, std::string_view source, std::string& error) {
     const std::string prefix = std::string(source) + ": ";
-    DuplicateFinder duplicates;
+    engine::JsonPathTracker duplicates;
     Json json;
     try {
         json = Json::parse(text.begin(), text.end(), std::ref(duplicates));

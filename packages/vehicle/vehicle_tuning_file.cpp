@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/small_file.h"
+#include "engine/platform/json_paths.h"
 #include "packages/vehicle/vehicle_tuning_fields.h"
 
 namespace vehicle {
@@ -40,64 +41,6 @@ std::string Position(std::string_view text, std::size_t byte) {
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(stop - lineStart + 1);
 }
-
-// Follows the parser through the document: finds a key given twice in one object, which the
-// parsed document no longer shows, and knows where the parser is when it gives up.
-class PathTracker {
-public:
-    bool operator()(int, Json::parse_event_t event, Json& parsed) {
-        using Event = Json::parse_event_t;
-        switch (event) {
-            case Event::object_start: frames_.push_back({false, 0, {}, {}}); break;
-            case Event::array_start: frames_.push_back({true, 0, {}, {}}); break;
-            case Event::object_end:
-            case Event::array_end:
-                if (!frames_.empty()) frames_.pop_back();
-                ElementDone();
-                break;
-            case Event::key: Key(parsed.is_string() ? parsed.get<std::string>() : std::string()); break;
-            case Event::value: ElementDone(); break;
-        }
-        return true;
-    }
-    // The path of the first key given twice; empty when there is none.
-    const std::string& Duplicate() const { return duplicate_; }
-    // The path of the value being read ("body.mass_kg"); empty outside every object.
-    std::string Here() const { return PathTo(frames_.size()); }
-
-private:
-    struct Frame {
-        bool array;
-        std::size_t index;           // element being read, arrays
-        std::set<std::string> keys;  // keys seen, objects
-        std::string key;             // key being read, objects
-    };
-
-    // The path down to the value being read in frame `depth - 1`.
-    std::string PathTo(std::size_t depth) const {
-        std::string path;
-        for (std::size_t i = 0; i < depth && i < frames_.size(); ++i) {
-            if (frames_[i].array) {
-                path.append("[").append(std::to_string(frames_[i].index)).append("]");
-            } else {
-                path.append(path.empty() ? "" : ".").append(frames_[i].key);
-            }
-        }
-        return path;
-    }
-    void ElementDone() {
-        if (!frames_.empty() && frames_.back().array) ++frames_.back().index;
-    }
-    void Key(const std::string& key) {
-        if (frames_.empty() || frames_.back().array) return;
-        Frame& top = frames_.back();
-        top.key = key;
-        if (!top.keys.insert(key).second && duplicate_.empty()) duplicate_ = Here();
-    }
-
-    std::vector<Frame> frames_;
-    std::string duplicate_;
-};
 
 // The keys of every section in file order, from the field list.
 using SectionKeys = std::vector<std::pair<std::string, std::vector<std::string>>>;
@@ -308,7 +251,7 @@ std::optional<VehicleTuning> LoadTuningFile(const std::filesystem::path& file, s
 
 std::optional<VehicleTuning> TuningFromJson(std::string_view text, std::string_view source, std::string& error) {
     const std::string prefix = std::string(source) + ": ";
-    PathTracker paths;
+    engine::JsonPathTracker paths;
     Json root;
     try {
         root = Json::parse(text.begin(), text.end(), std::ref(paths));
