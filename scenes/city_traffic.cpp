@@ -76,8 +76,10 @@ std::vector<Vec3> OffsetRight(const std::vector<Vec3>& points, float offset) {
     for (size_t i = 0; i < points.size(); ++i) {
         const Vec3 before = i > 0 ? RightOf(points[i] - points[i - 1]) : Vec3{};
         const Vec3 after = i + 1 < points.size() ? RightOf(points[i + 1] - points[i]) : Vec3{};
-        const Vec3 normal = engine::Normalized(before + after);
-        const float cosHalf = engine::Dot(normal, i > 0 ? before : after);
+        const Vec3 side = engine::Length(before) > 0.5f ? before : after;  // none for a repeated point
+        Vec3 normal = engine::Normalized(before + after);
+        if (engine::Length(normal) < 0.5f) normal = side;  // the road doubles back on itself
+        const float cosHalf = engine::Dot(normal, side);
         out.push_back(points[i] + normal * (offset / std::max(0.5f, cosHalf)));
     }
     return out;
@@ -305,7 +307,7 @@ CityRoadNetwork BuildCityRoadNetwork(const game::LevelDefinition& level) {
         if (unused[i]) {
             engine::Log("city traffic: no lanes on road '" + level.roads[static_cast<size_t>(s.road)].name +
                         "' between junctions " + std::to_string(s.fromNode) + " and " + std::to_string(s.toNode) +
-                        ": they are too close for the roads meeting there");
+                        ": they are too close together to leave a lane between the turns at both");
             continue;
         }
         // Setbacks that still do not fit (after eight passes of dropping stretches) share the room.

@@ -235,6 +235,54 @@ TEST_P(CityTrafficSceneTest, ShownCarsDriveAMinuteInLaneOnTheRoadsApart) {
     EXPECT_GE(moving, kCars * 8 / 10);
 }
 
+// Hand-made networks: a lone street, a T junction, and roads too short to drive.
+struct SmallCase {
+    const char* name;
+    std::vector<game::LevelRoad> roads;
+    int nodes;
+    int lanes;
+};
+
+class CitySmallNetworkTest : public testing::TestWithParam<SmallCase> {};
+
+std::vector<Vec3> Line(Vec3 from, Vec3 to, int segments) {
+    std::vector<Vec3> points;
+    for (int i = 0; i <= segments; ++i) points.push_back(from + (to - from) * (static_cast<float>(i) / static_cast<float>(segments)));
+    return points;
+}
+
+TEST_P(CitySmallNetworkTest, JunctionsAndRoadEnds) {
+    game::LevelDefinition level;
+    level.roads = GetParam().roads;
+    const traffic::RoadGraph graph = scenes::CityRoadGraph(level);
+    EXPECT_EQ(graph.NodeCount(), GetParam().nodes);
+    ASSERT_EQ(graph.LaneCount(), GetParam().lanes);
+    for (int i = 0; i < graph.LaneCount(); ++i) {
+        const traffic::RoadLane& lane = graph.Lanes()[static_cast<size_t>(i)];
+        const traffic::RoadNode& end = graph.Nodes()[static_cast<size_t>(lane.to)];
+        // Lanes stop three lane offsets (7.5 m on 10 m roads) short of a junction or a road end.
+        EXPECT_NEAR(engine::Distance(lane.path.Points().back(), end.position), std::hypot(7.5f, 2.5f), 0.05f) << "lane " << i;
+        ASSERT_FALSE(end.outgoing.empty());
+        if (end.incoming.size() == 1) {
+            // A road end: the only way on is back along the same road.
+            ASSERT_EQ(end.outgoing.size(), 1u);
+            EXPECT_TRUE(graph.IsUTurn(i, end.outgoing[0])) << "lane " << i;
+        } else {
+            EXPECT_EQ(end.outgoing.size(), end.incoming.size()) << "lane " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, CitySmallNetworkTest,
+    testing::Values(
+        SmallCase{"Street", {{"a", 10.0f, Line({0, 0, -50}, {0, 0, 50}, 10)}}, 2, 2},
+        SmallCase{"TJunction", {{"a", 10.0f, Line({0, 0, -50}, {0, 0, 50}, 10)}, {"b", 10.0f, Line({0, 0, 0}, {60, 0, 0}, 6)}}, 4, 6},
+        SmallCase{"RepeatedPoint", {{"a", 10.0f, {{0, 0, 0}, {0, 0, 20}, {0, 0, 20}, {0, 0, 40}}}}, 2, 2},
+        SmallCase{"NoLanesOnAPointOrANoWidthRoad", {{"dot", 10.0f, {{5, 0, 5}}}, {"thin", 0.0f, Line({0, 0, 0}, {0, 0, 40}, 4)}}, 0, 0},
+        SmallCase{"TooShortForTwoEnds", {{"stub", 10.0f, Line({0, 0, 0}, {0, 0, 12}, 2)}}, 2, 0}),
+    [](const testing::TestParamInfo<SmallCase>& param) { return std::string(param.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(CityLevels, CityTrafficSceneTest,
                          testing::Values(CityCase{1, 49, 124}, CityCase{2, 53, 128}, CityCase{3, 53, 128}), CaseName);
 
