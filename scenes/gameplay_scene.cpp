@@ -364,6 +364,9 @@ void BuildGamePlayScene(engine::World& world) {
     view.lookAtHeight = 2.0f;
     follow.SetSettings(view);
 
+    // The on-screen controls of the stored control type (the settings panel changes it later).
+    if (game::GameManager* gm = game::GameManager::Instance())
+        vehicle::MobileControls::SetMode(vehicle::ControlModeFromStored(gm->GetControlType()));
     GameObject& controlsObject = world.CreateObject("PlayerControls");
     auto& controls = controlsObject.AddComponent<vehicle::MobileControls>();
     std::vector<GameObject*> buses = BuildBuses(world, controls, chase);
