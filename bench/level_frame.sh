@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The whole frame of the driving level (simulation and rendering) at quality 1 in a 1280×720
+# The whole frame of the driving level (simulation and rendering) at quality 1 (or QUALITY) in a 1280×720
 # window without a display (SDL's offscreen driver on Mesa), with the autopilot driving: the
 # median and the 95th and 99th percentiles of each level, heaviest last.
-#   bench/level_frame.sh [path/to/busline] [seconds per level] [mode level ...]
+#   [QUALITY=0|1|2] bench/level_frame.sh [path/to/busline] [seconds per level] [mode level ...]
 # Defaults: build/release/app/busline, 30 s, the nine levels of today.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +19,7 @@ printf '%-10s %8s %8s %8s   (whole frame, ms)\n' level median p95 p99
 for ((i = 0; i < ${#levels[@]}; i += 2)); do
   mode="${levels[i]}" level="${levels[i + 1]}"
   rm -rf "$data/run"
-  line=$(SDL_VIDEODRIVER=offscreen "$game" --autoplay "$mode" "$level" --quality 1 --seconds "$seconds" --stats \
+  line=$(SDL_VIDEODRIVER=offscreen "$game" --autoplay "$mode" "$level" --quality "${QUALITY:-1}" --seconds "$seconds" --stats \
            --data-dir "$data/run" 2>/dev/null | grep 'whole frame' || true)
   # "  whole frame            median   10.08   p95   13.64   p99   14.93"
   read -r _ _ _ median _ p95 _ p99 <<<"$line"

@@ -349,9 +349,17 @@ void BuildGamePlayScene(engine::World& world) {
     light.shadowStrength = 0.75f;
 
     static const ModeLooks looks = BuildModeLooks();  // textures made once a run
+    // Every level has its object, hidden; only the chosen one is built out (ground, roads, stops,
+    // scenery): the others would cost seconds of loading at every start and replay and are
+    // never shown in this visit, since choosing another level loads the scene again.
     std::vector<BuiltLevel> levels[3];
     for (int m = 0; m < 3; ++m)
-        for (int id = 1; id <= kLevelsPerMode; ++id) levels[m].push_back(BuildLevel(world, assets, kModes[m], id, looks));
+        for (int id = 1; id <= kLevelsPerMode; ++id) {
+            if (kModes[m] == chosen.mode && id == chosen.level)
+                levels[m].push_back(BuildLevel(world, assets, kModes[m], id, looks));
+            else
+                levels[m].push_back({&world.CreateObject(ModeTitle(kModes[m]) + "Level" + std::to_string(id), nullptr, false), nullptr, nullptr});
+        }
 
     GameObject& chase = world.CreateObject("ChaseCamera");
     auto& chaseView = chase.AddComponent<engine::Camera>();
