@@ -13,7 +13,6 @@
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_primitives.h"
-#include "engine/render/procedural_textures.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/terrain_renderer.h"
 #include "engine/ui/button.h"
