@@ -46,6 +46,7 @@
 #include "scenes/mode_looks.h"
 #include "scenes/level_world.h"
 #include "scenes/play_screen.h"
+#include "scenes/play_screen_binding.h"
 #include "scenes/run_services.h"
 #include "scenes/scene_kit.h"
 
@@ -188,138 +189,6 @@ GameObject& BuildArrow(engine::World& world) {
     Piece(world, &arrow, "HeadLeft", cube, paint, {-0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, {0.0f, -40.0f, 0.0f});
     Piece(world, &arrow, "HeadRight", cube, paint, {0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, {0.0f, 40.0f, 0.0f});
     return arrow;
-}
-
-void BindPlayScreen(game::PlayUI& ui, PlayScreenWidgets& w) {
-    ui.LoadingPanel = engine::RefTo(w.LoadingPanel);
-    ui.PlayPanel = engine::RefTo(w.PlayPanel);
-    ui.PausePanel = engine::RefTo(w.PausePanel);
-    ui.LevelFailPanel = engine::RefTo(w.LevelFailPanel);
-    ui.TimeUpPanel = engine::RefTo(w.TimeUpPanel);
-    ui.LevelCompleteMainPanel = engine::RefTo(w.LevelCompleteMainPanel);
-    ui.LevelCompletePanel = engine::RefTo(w.LevelCompletePanel);
-    ui.DoubleRewardPanel = engine::RefTo(w.DoubleRewardPanel);
-    ui.FeedbackPanel = engine::RefTo(w.FeedbackPanel);
-    ui.MobileDragPanel = engine::RefTo(w.MobileDragPanel);
-    ui.OpenGateButton = engine::RefTo(w.OpenGateButton);
-    ui.HeadlightButtonGlow = engine::RefTo(w.HeadlightButtonGlow);
-    ui.RightSignalGlow = engine::RefTo(w.RightSignalGlow);
-    ui.LeftSignalGlow = engine::RefTo(w.LeftSignalGlow);
-    ui.HazardLightGlow = engine::RefTo(w.HazardLightGlow);
-    ui.DGlow = engine::RefTo(w.DGlow);
-    ui.NGlow = engine::RefTo(w.NGlow);
-    ui.RGlow = engine::RefTo(w.RGlow);
-    ui.Gear = engine::RefTo(w.Gear);
-    ui.Gas = engine::RefTo(w.Gas);
-    ui.Brake = engine::RefTo(w.Brake);
-    ui.RightButton = engine::RefTo(w.RightButton);
-    ui.LeftButton = engine::RefTo(w.LeftButton);
-    ui.Steering = engine::RefTo(w.Steering);
-    ui.BrakePositionInTiltLeftControl = engine::RefTo(w.BrakePositionInTiltLeftControl);
-    ui.BrakePositionInTiltRightControl = engine::RefTo(w.BrakePositionInTiltRightControl);
-    ui.GasPositionInRightControl = engine::RefTo(w.GasPositionInRightControl);
-    ui.BrakePositionInRightControl = engine::RefTo(w.BrakePositionInRightControl);
-    ui.SteeringPositionInRightControl = engine::RefTo(w.SteeringPositionInRightControl);
-    ui.RightButtonPositionInRightControl = engine::RefTo(w.RightButtonPositionInRightControl);
-    ui.LeftButtonPositionInRightControl = engine::RefTo(w.LeftButtonPositionInRightControl);
-    ui.GearPositionInRightControl = engine::RefTo(w.GearPositionInRightControl);
-    ui.TimeText = engine::RefTo(w.TimeText);
-    ui.RewardText = engine::RefTo(w.RewardText);
-    ui.RewardTextOnRewardPanel = engine::RefTo(w.RewardTextOnRewardPanel);
-    ui.DoubleRewardTextOnRewardPanel = engine::RefTo(w.DoubleRewardTextOnRewardPanel);
-    ui.ExtraTimePanel = engine::RefTo(w.ExtraTimePanel);
-    ui.ContinueButtonOnETPanel = engine::RefTo(w.ContinueButtonOnETPanel);
-    ui.TimerOnYesButton = engine::RefTo(w.TimerOnYesButton);
-
-    const struct {
-        engine::Button* button;
-        const char* handler;
-        const char* argument;
-    } bindings[] = {
-        {w.PauseButton, "OnPauseClick", ""},
-        {w.ResumeButton, "OnResumeClick", ""},
-        {w.ReplayButtonOnPausePanel, "OnReplay", ""},
-        {w.HomeButtonOnPausePanel, "OnHomeClick", ""},
-        {w.ReplayButtonOnTimeUpPanel, "OnReplay", ""},
-        {w.HomeButtonOnTimeUpPanel, "OnHomeClick", ""},
-        {w.ReplayButtonOnFailPanel, "OnReplay", ""},
-        {w.HomeButtonOnFailPanel, "OnHomeClick", ""},
-        {w.ReplayButtonOnCompletePanel, "OnReplay", ""},
-        {w.HomeButtonOnCompletePanel, "OnHomeClick", ""},
-        {w.NextLevelButton, "OnNextLevel", ""},
-        {w.DoubleRewardButton, "OnDoubleRewardClick", ""},
-        {w.CloseDoubleRewardButton, "OnCloseDoubleRewardPanel", ""},
-        {w.RateUsButton, "RateUs", ""},
-        {w.CloseFeedbackButton, "CloseFeedbackPanel", ""},
-        {w.HeadlightButton, "OnHeadlightsOnOff", ""},
-        {w.CameraButton, "OnChangeCameraClick", ""},
-        {w.DoorButton, "OnOpenBusDoorClick", ""},
-        {w.ContinueButtonOnETPanel, "OnETYesNoButtonClick", "Yes"},
-        {w.NoButtonOnETPanel, "OnETYesNoButtonClick", "No"},
-    };
-    for (const auto& b : bindings)
-        if (b.button) game::BindPlayButton(*b.button, ui, b.handler, b.argument);
-}
-
-// The gear stick's three positions set the driven bus's selector (the bus does not back up by
-// itself); the desktop keys press the screen's own buttons, so a hidden button stays unpressed.
-void BindGearAndKeys(PlayScreenWidgets& w, game::LevelManager& level) {
-    const engine::Ref<game::LevelManager> manager = engine::RefTo(&level);
-    auto selectGear = [manager](vehicle::GearSelector gear) {
-        game::LevelManager* m = manager.Get();
-        GameObject* bus = m ? m->SelectedBusObject() : nullptr;
-        if (auto* car = bus ? bus->GetComponent<vehicle::CarController>() : nullptr) car->SetGearSelector(gear);
-    };
-    const struct {
-        engine::Button* button;
-        vehicle::GearSelector gear;
-    } gears[] = {{w.GearDButton, vehicle::GearSelector::Drive},
-                 {w.GearNButton, vehicle::GearSelector::Neutral},
-                 {w.GearRButton, vehicle::GearSelector::Reverse}};
-    for (const auto& g : gears)
-        if (g.button) g.button->AddClick([selectGear, gear = g.gear] { selectGear(gear); });
-
-    auto click = [](engine::Button* button) {
-        const engine::Ref<engine::Button> ref = engine::RefTo(button);
-        return [ref] {
-            if (engine::Button* b = ref.Get()) b->Click();
-        };
-    };
-    auto nextGear = [manager, selectGear] {
-        game::LevelManager* m = manager.Get();
-        GameObject* bus = m ? m->SelectedBusObject() : nullptr;
-        auto* car = bus ? bus->GetComponent<vehicle::CarController>() : nullptr;
-        if (!car) return;
-        const vehicle::GearSelector now = car->Selector();
-        selectGear(now == vehicle::GearSelector::Drive     ? vehicle::GearSelector::Neutral
-                   : now == vehicle::GearSelector::Neutral ? vehicle::GearSelector::Reverse
-                                                           : vehicle::GearSelector::Drive);
-    };
-    const engine::Ref<GameObject> pausePanel = engine::RefTo(w.PausePanel);
-    auto pause = [pausePanel, resume = click(w.ResumeButton), pauseNow = click(w.PauseButton)] {
-        if (pausePanel && pausePanel->ActiveInHierarchy())
-            resume();
-        else
-            pauseNow();
-    };
-    game::Horn* horn = w.HornButton ? w.HornButton->Object().GetComponent<game::Horn>() : nullptr;
-    const engine::Ref<game::Horn> hornRef = engine::RefTo(horn);
-    auto& keys = w.canvas->Object().AddComponent<game::KeyActions>();
-    for (const PlayKeyBinding& binding : kPlayKeys) {
-        game::KeyActions::Binding b{binding.key, {}, {}};
-        switch (binding.action) {
-            case PlayKeyAction::Door: b.press = click(w.DoorButton); break;
-            case PlayKeyAction::Headlights: b.press = click(w.HeadlightButton); break;
-            case PlayKeyAction::Camera: b.press = click(w.CameraButton); break;
-            case PlayKeyAction::Gear: b.press = nextGear; break;
-            case PlayKeyAction::Pause: b.press = pause; break;
-            case PlayKeyAction::Horn:
-                b.press = [hornRef] { if (game::Horn* h = hornRef.Get()) h->OnPress(); };
-                b.release = [hornRef] { if (game::Horn* h = hornRef.Get()) h->OnRelease(); };
-                break;
-        }
-        keys.bindings.push_back(std::move(b));
-    }
 }
 
 }  // namespace

@@ -1,0 +1,20 @@
+#pragma once
+// Wiring the play screen's widgets to the level: the screen controller's fields and its buttons
+// by handler name, the gear stick, and the desktop keys (which press the screen's own buttons,
+// so a hidden button stays unpressed).
+namespace game {
+class LevelManager;
+class PlayUI;
+}  // namespace game
+
+namespace scenes {
+
+struct PlayScreenWidgets;
+
+// Assigns every field of `ui` from `w` and binds each button to its handler (BindPlayButton).
+void BindPlayScreen(game::PlayUI& ui, PlayScreenWidgets& w);
+// The gear stick's positions set the driven bus's selector; the keys of kPlayKeys press the
+// screen's buttons (the horn is held while its key is). Adds a KeyActions to the canvas object.
+void BindGearAndKeys(PlayScreenWidgets& w, game::LevelManager& level);
+
+}  // namespace scenes
