@@ -59,6 +59,7 @@ using game::LevelMode;
 
 constexpr int kLevelsPerMode = 15;
 constexpr int kCityCars = 24;  // traffic cars of a city level
+constexpr float kSnowGrip = 0.7f;  // tyre grip on the snow road, against dry asphalt
 constexpr LevelMode kModes[] = {LevelMode::Green, LevelMode::Snow, LevelMode::City};
 
 // The level the game state has chosen (green 1 when none is), for what the scene sets up once
@@ -246,6 +247,9 @@ void BuildGamePlayScene(engine::World& world) {
     GameObject& controlsObject = world.CreateObject("PlayerControls");
     auto& controls = controlsObject.AddComponent<vehicle::MobileControls>();
     std::vector<GameObject*> buses = BuildBuses(world, controls, chase);
+    // Packed snow holds the tyres less well: bends want a gentler speed in Snow.
+    if (chosen.mode == LevelMode::Snow)
+        for (GameObject* bus : buses) bus->GetComponent<vehicle::CarController>()->tuning.frictionSlip *= kSnowGrip;
     follow.SetTarget(engine::RefTo(buses[static_cast<size_t>(chosen.bus)]));
 
     GameObject& greenEnv = world.CreateObject("GreenEnv", nullptr, false);
