@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "game/sound/bus_sounds.h"
 #include "game/sound/engine_sound.h"
+#include "game/sound/synth_buffer.h"
 #include "game/sound/sound_manager.h"
 #include "packages/vehicle/car_controller.h"
 #include "packages/vehicle/scripted_driver.h"
@@ -57,6 +62,32 @@ protected:
     }
     engine::AudioSource& Loop() { return *sound->engineLoop.Get(); }
 };
+
+// Root mean square of a clip's samples from `from` to `to` seconds.
+float Rms(const engine::ClipPtr& clip, double from, double to) {
+    const auto samples = clip->Samples();
+    const auto a = static_cast<size_t>(from * game::kSynthRateHz);
+    const auto b = std::min(samples.size(), static_cast<size_t>(to * game::kSynthRateHz));
+    double sum = 0.0;
+    for (size_t i = a; i < b; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+    return b > a ? static_cast<float>(std::sqrt(sum / static_cast<double>(b - a))) : 0.0f;
+}
+
+TEST(EngineSoundClips, TheNoteLoopsSmoothlyAndTheHissDiesAway) {
+    const engine::ClipPtr note = game::MakeEngineNote();
+    ASSERT_EQ(note->FrameCount(), static_cast<size_t>(game::kSynthRateHz));
+    const auto s = note->Samples();
+    float nearby = 0.0f;
+    for (size_t i = 1; i < 48; ++i) nearby = std::max({nearby, std::fabs(s[i] - s[i - 1]), std::fabs(s[s.size() - i] - s[s.size() - i - 1])});
+    EXPECT_LE(std::fabs(s.front() - s.back()), 1.5f * nearby) << "the loop joins without a click";
+    // Steady all through: no dip at the join.
+    EXPECT_NEAR(Rms(note, 0.0, 0.05), Rms(note, 0.45, 0.5), 0.2f * Rms(note, 0.45, 0.5));
+
+    const engine::ClipPtr hiss = game::MakeBrakeHiss();
+    EXPECT_NEAR(hiss->Seconds(), 0.8, 0.05);
+    EXPECT_GT(Rms(hiss, 0.0, 0.1), 4.0f * Rms(hiss, 0.6, 0.7));
+    EXPECT_GT(Rms(hiss, 0.6, 0.7), 0.0f);
+}
 
 TEST(EngineSoundCurves, PitchFollowsTheRpmAndVolumeTheThrottle) {
     using game::EngineSound;
