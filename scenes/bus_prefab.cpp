@@ -1,9 +1,11 @@
 #include "scenes/bus_prefab.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/core/log.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
 #include "engine/render/mesh_primitives.h"
@@ -34,31 +36,101 @@ struct Shapes {
 float FrontDoorZ(const vehicle::VehicleTuning& t) { return t.chassisHalfExtents.z - 1.05f; }
 float MiddleDoorZ(const vehicle::VehicleTuning& t) { return (t.frontAxleZ + t.rearAxleZ) * 0.5f - 0.4f; }
 
+// The heights that set one style apart from another, metres above the chassis bottom.
+struct StyleShape {
+    float skirtTop;        // top of the lower panels (the window band starts here)
+    float deckLine;        // a double-decker's band between the decks; 0 for one deck
+    bool middleDoor;
+    bool luggageBays;
+    bool whiteRoof;
+    float roofPodLength;   // the air-conditioning pod on the roof; 0 for none
+    engine::Color glass;
+};
+
+StyleShape ShapeOf(BusStyle style) {
+    const engine::Color clear{0.10f, 0.16f, 0.24f, 1}, tinted{0.04f, 0.05f, 0.07f, 1};
+    switch (style) {
+        case BusStyle::MidiBus: return {kBodyBottom + 1.1f, 0.0f, true, false, true, 1.8f, clear};
+        case BusStyle::Coach: return {kBodyBottom + 1.7f, 0.0f, false, true, false, 0.0f, tinted};
+        case BusStyle::DoubleDecker: return {kBodyBottom + 1.1f, 2.05f, true, false, false, 0.0f, clear};
+        case BusStyle::CityBus: break;
+    }
+    return {kBodyBottom + 1.1f, 0.0f, true, false, false, 3.2f, clear};
+}
+
+// A band of glass all round from `bottom` to `top`, with pillars between the panes.
+void WindowBand(engine::World& world, GameObject& shell, const BusDefinition& def, const Shapes& s,
+                const std::shared_ptr<engine::Material>& glass, const std::shared_ptr<engine::Material>& pillar,
+                float bottom, float top, float pane) {
+    const Vec3 half = def.tuning.chassisHalfExtents;
+    const float mid = (bottom + top) * 0.5f;
+    Piece(world, &shell, "Windows", s.cube, glass, {0.0f, mid, -0.1f}, {half.x * 2.0f - 0.04f, top - bottom, half.z * 2.0f - 0.4f});
+    for (float z = -half.z + 0.4f; z < half.z - 1.5f; z += pane)
+        for (float side : {-1.0f, 1.0f})
+            Piece(world, &shell, "Pillar", s.cube, pillar, {side * (half.x - 0.01f), mid, z}, {0.04f, top - bottom, 0.14f});
+}
+
 void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
     const Vec3 half = def.tuning.chassisHalfExtents;
+    const StyleShape shape = ShapeOf(def.style);
     const float roof = half.y * 2.0f + 0.15f;
     const auto body = Paint(def.paint, 0.35f), stripe = Paint(def.stripe, 0.3f), trim = Paint({0.16f, 0.16f, 0.18f, 1});
-    auto glass = Paint({0.10f, 0.16f, 0.24f, 1}, 0.9f);
+    auto glass = Paint(shape.glass, 0.9f);
     glass->shininess = 96.0f;
     const float length = half.z * 2.0f, width = half.x * 2.0f;
     GameObject& shell = world.CreateObject("Shell", &bus);
-    Piece(world, &shell, "Lower", s.cube, body, {0.0f, kBodyBottom + 0.55f, 0.0f}, {width, 1.1f, length});
-    Piece(world, &shell, "Roof", s.cube, body, {0.0f, roof - 0.12f, 0.0f}, {width, 0.24f, length});
-    Piece(world, &shell, "Stripe", s.cube, stripe, {0.0f, kBodyBottom + 1.0f, 0.0f}, {width + 0.03f, 0.2f, length + 0.02f});
-    // The window band: glass all round with pillars between the panes.
-    const float bandBottom = kBodyBottom + 1.1f, bandTop = roof - 0.24f, bandMid = (bandBottom + bandTop) * 0.5f;
-    Piece(world, &shell, "Windows", s.cube, glass, {0.0f, bandMid, -0.1f}, {width - 0.04f, bandTop - bandBottom, length - 0.4f});
-    for (float z = -half.z + 0.4f; z < half.z - 1.5f; z += 1.6f)
-        for (float side : {-1.0f, 1.0f})
-            Piece(world, &shell, "Pillar", s.cube, body, {side * (half.x - 0.01f), bandMid, z}, {0.04f, bandTop - bandBottom, 0.14f});
-    Piece(world, &shell, "Windscreen", s.cube, glass, {0.0f, bandMid - 0.2f, half.z - 0.02f}, {width - 0.2f, bandTop - bandBottom + 0.5f, 0.06f});
-    Piece(world, &shell, "RearWindow", s.cube, glass, {0.0f, bandMid, -half.z + 0.02f}, {width - 0.5f, 0.8f, 0.06f});
+    const float skirt = shape.skirtTop - kBodyBottom;
+    Piece(world, &shell, "Lower", s.cube, body, {0.0f, kBodyBottom + skirt * 0.5f, 0.0f}, {width, skirt, length});
+    Piece(world, &shell, "Roof", s.cube, shape.whiteRoof ? Paint({0.93f, 0.93f, 0.9f, 1}, 0.3f) : body,
+          {0.0f, roof - 0.12f, 0.0f}, {width, 0.24f, length});
+    Piece(world, &shell, "Stripe", s.cube, stripe, {0.0f, shape.skirtTop - 0.1f, 0.0f}, {width + 0.03f, 0.2f, length + 0.02f});
+    const float bandTop = roof - 0.24f;
+    if (shape.deckLine > 0.0f) {
+        // Two decks: the lower band, a painted deck line with the stripe, the upper band.
+        const float lineBottom = shape.deckLine, lineTop = shape.deckLine + 0.4f;
+        WindowBand(world, shell, def, s, glass, body, shape.skirtTop, lineBottom, 1.6f);
+        Piece(world, &shell, "DeckLine", s.cube, body, {0.0f, (lineBottom + lineTop) * 0.5f, 0.0f}, {width, lineTop - lineBottom, length});
+        Piece(world, &shell, "DeckStripe", s.cube, stripe, {0.0f, lineBottom + 0.12f, 0.0f}, {width + 0.03f, 0.12f, length + 0.02f});
+        WindowBand(world, shell, def, s, glass, body, lineTop, bandTop, 1.6f);
+        const auto seat = Paint({0.20f, 0.28f, 0.55f, 1}, 0.1f);
+        for (float z = -half.z + 0.9f; z < half.z - 0.9f; z += 1.0f)
+            for (float side : {-1.0f, 1.0f})
+                Piece(world, &shell, "UpperSeat", s.cube, seat, {side * 0.75f, lineTop + 0.45f, z - 0.2f}, {0.9f, 0.55f, 0.08f});
+    } else {
+        WindowBand(world, shell, def, s, glass, body, shape.skirtTop, bandTop, def.style == BusStyle::Coach ? 1.9f : 1.6f);
+    }
+    const float bandMid = (shape.skirtTop + bandTop) * 0.5f;
+    const float screenTop = shape.deckLine > 0.0f ? shape.deckLine : bandTop;
+    const float screenBottom = kBodyBottom + 0.8f;
+    Piece(world, &shell, "Windscreen", s.cube, glass, {0.0f, (screenBottom + screenTop) * 0.5f, half.z - 0.02f}, {width - 0.2f, screenTop - screenBottom, 0.06f});
+    // The back is a painted wall with a window in each deck.
+    Piece(world, &shell, "RearWall", s.cube, body, {0.0f, (shape.skirtTop + bandTop) * 0.5f, -half.z + 0.05f}, {width, bandTop - shape.skirtTop, 0.1f});
+    const float lowerRearMid = shape.deckLine > 0.0f ? (shape.skirtTop + shape.deckLine) * 0.5f : bandMid;
+    Piece(world, &shell, "RearWindow", s.cube, glass, {0.0f, lowerRearMid, -half.z - 0.01f}, {width - 0.5f, 0.8f, 0.03f});
+    if (shape.deckLine > 0.0f)
+        Piece(world, &shell, "RearWindow", s.cube, glass, {0.0f, (shape.deckLine + 0.4f + bandTop) * 0.5f, -half.z - 0.01f}, {width - 0.5f, 0.8f, 0.03f});
     Piece(world, &shell, "FrontBumper", s.cube, trim, {0.0f, kBodyBottom + 0.12f, half.z + 0.05f}, {width, 0.3f, 0.12f});
     Piece(world, &shell, "RearBumper", s.cube, trim, {0.0f, kBodyBottom + 0.12f, -half.z - 0.05f}, {width, 0.3f, 0.12f});
-    Piece(world, &shell, "DestinationSign", s.cube, Glow({1.0f, 0.62f, 0.1f, 1}), {0.0f, roof - 0.42f, half.z + 0.005f}, {1.6f, 0.22f, 0.03f});
-    Piece(world, &shell, "RoofBox", s.cube, body, {0.0f, roof + 0.12f, -half.z * 0.35f}, {1.5f, 0.24f, 3.2f});
+    const float signY = shape.deckLine > 0.0f ? shape.deckLine + 0.2f : roof - 0.42f;
+    Piece(world, &shell, "DestinationSign", s.cube, Glow({1.0f, 0.62f, 0.1f, 1}), {0.0f, signY, half.z + 0.005f}, {1.6f, 0.22f, 0.03f});
+    if (shape.roofPodLength > 0.0f)
+        Piece(world, &shell, "RoofBox", s.cube, body, {0.0f, roof + 0.12f, -half.z * 0.35f}, {1.5f, 0.24f, shape.roofPodLength});
+    if (shape.luggageBays) {
+        // Hatches between the axles on both sides, with dark seams round them.
+        const auto seam = Paint({0.1f, 0.1f, 0.11f, 1}), hatch = Paint(def.stripe, 0.5f);
+        const float front = def.tuning.frontAxleZ - def.tuning.wheelRadius - 0.35f, rear = def.tuning.rearAxleZ + def.tuning.wheelRadius + 0.35f;
+        const int bays = 3;
+        const float bay = (front - rear) / static_cast<float>(bays);
+        for (int i = 0; i < bays; ++i) {
+            const float z = rear + bay * (static_cast<float>(i) + 0.5f);
+            for (float side : {-1.0f, 1.0f}) {
+                Piece(world, &shell, "LuggageSeam", s.cube, seam, {side * (half.x + 0.005f), kBodyBottom + 0.75f, z}, {0.02f, 0.95f, bay - 0.08f});
+                Piece(world, &shell, "LuggageBay", s.cube, hatch, {side * (half.x + 0.015f), kBodyBottom + 0.75f, z}, {0.02f, 0.85f, bay - 0.2f});
+            }
+        }
+    }
     for (float side : {-1.0f, 1.0f}) {
-        Piece(world, &shell, "Mirror", s.cube, trim, {side * (half.x + 0.22f), bandMid, half.z - 0.3f}, {0.06f, 0.35f, 0.18f});
+        Piece(world, &shell, "Mirror", s.cube, trim, {side * (half.x + 0.22f), kBodyBottom + 1.9f, half.z - 0.3f}, {0.06f, 0.35f, 0.18f});
         Piece(world, &shell, "TailLamp", s.cube, Glow({0.75f, 0.06f, 0.05f, 1}), {side * (half.x - 0.25f), kBodyBottom + 0.5f, -half.z - 0.01f}, {0.3f, 0.18f, 0.03f});
         Piece(world, &shell, "LampHousing", s.cube, Paint({0.85f, 0.85f, 0.8f, 1}, 0.8f), {side * (half.x - 0.32f), kBodyBottom + 0.42f, half.z + 0.01f}, {0.38f, 0.16f, 0.03f});
     }
@@ -70,7 +142,7 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
     // Seats in two rows along the aisle, visible through the glass.
     const auto seat = Paint({0.20f, 0.28f, 0.55f, 1}, 0.1f);
     for (float z = -half.z + 1.4f; z < FrontDoorZ(def.tuning) - 1.4f; z += 1.15f) {
-        if (z > MiddleDoorZ(def.tuning) - kDoorWidth && z < MiddleDoorZ(def.tuning) + kDoorWidth) continue;
+        if (shape.middleDoor && z > MiddleDoorZ(def.tuning) - kDoorWidth && z < MiddleDoorZ(def.tuning) + kDoorWidth) continue;
         for (float side : {-1.0f, 1.0f}) {
             Piece(world, &shell, "Seat", s.cube, seat, {side * 0.75f, kFloorHeight + 0.25f, z}, {0.9f, 0.12f, 0.5f});
             Piece(world, &shell, "SeatBack", s.cube, seat, {side * 0.75f, kFloorHeight + 0.6f, z - 0.24f}, {0.9f, 0.6f, 0.08f});
@@ -83,8 +155,11 @@ void BuildDoors(engine::World& world, GameObject& bus, const BusDefinition& def,
     const auto door = Paint({0.12f, 0.18f, 0.24f, 1}, 0.8f), frame = Paint({0.2f, 0.2f, 0.22f, 1});
     GameObject& doors = world.CreateObject("Doors", &bus);
     auto& animator = doors.AddComponent<engine::Animator>();
-    const float height = half.y * 2.0f - 0.2f, y = kBodyBottom + height * 0.5f + 0.05f;
+    // Doors are a person's height and a bit, however tall the bus.
+    const float height = std::min(half.y * 2.0f - 0.2f, 2.6f), y = kBodyBottom + height * 0.5f + 0.05f;
+    const bool middle = ShapeOf(def.style).middleDoor;
     for (const auto& [name, z] : {std::pair{"FrontDoor", FrontDoorZ(def.tuning)}, std::pair{"MiddleDoor", MiddleDoorZ(def.tuning)}}) {
+        if (!middle && std::string(name) == "MiddleDoor") continue;
         // Two leaves that swing out and slide apart along the side.
         for (float dir : {-1.0f, 1.0f}) {
             const std::string leafName = std::string(name) + (dir < 0 ? "Rear" : "Front");
@@ -207,6 +282,15 @@ void BuildWayPoints(engine::World& world, GameObject& bus, const BusDefinition& 
 }
 
 }  // namespace
+
+BusStyle StyleOfBus(int index) {
+    static constexpr BusStyle kStyles[] = {BusStyle::CityBus, BusStyle::MidiBus, BusStyle::Coach, BusStyle::DoubleDecker};
+    if (index < 0 || index >= static_cast<int>(std::size(kStyles))) {
+        engine::Log("bus prefab: there is no bus " + std::to_string(index + 1) + "; it is drawn as a city bus");
+        return BusStyle::CityBus;
+    }
+    return kStyles[index];
+}
 
 engine::Vec3 FrontDoorOutside(const vehicle::VehicleTuning& tuning) {
     return {tuning.chassisHalfExtents.x + 1.3f, -kRideHeight, FrontDoorZ(tuning)};

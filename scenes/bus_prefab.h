@@ -3,7 +3,8 @@
 // as the level expects; showing it puts it into the physics world. Its origin is the middle of
 // the chassis box's bottom face, +z forward, the doors on the right (+x) side. Children the
 // level logic finds by name:
-//   "Doors"           an animator whose flag "DoorOpen" slides the front and middle doors open
+//   "Doors"           an animator whose flag "DoorOpen" slides the doors open (a coach has
+//                     only the front one)
 //   "Headlights"      the lamps' glow and their light on the road (hidden: lights off)
 //   "ParkingCamera"   a fixed view of the front door from outside (hidden)
 //   "DriverCamera"    the cabin view (hidden)
@@ -25,6 +26,17 @@ namespace scenes {
 // for every bus of assets/vehicles. A stop puts the bus at its pose, so it sits this high.
 inline constexpr float kRideHeight = 0.45f;
 
+// What kind of bus the body is drawn as; the size comes from the tuning's chassis box.
+enum class BusStyle {
+    CityBus,       // low floor, a front and a middle door, one window band, a roof pod
+    MidiBus,       // the city bus shortened: the same doors, a small roof pod, a white roof
+    Coach,         // one door at the front, luggage bays under high tinted windows
+    DoubleDecker,  // two window bands with a deck line between, a front and a middle door
+};
+
+// The style of each of the game's four buses, by catalogue index 0..3 (out of range: CityBus).
+BusStyle StyleOfBus(int index);
+
 struct BusDefinition {
     std::string name = "Bus1";
     vehicle::VehicleTuning tuning;             // from the bus's file in assets/vehicles
@@ -32,9 +44,10 @@ struct BusDefinition {
     engine::Color stripe{0.82f, 0.20f, 0.14f, 1.0f};
     int physicsLayer = 0;                      // the level's bus layer
     float cameraFarMetres = 250.0f;            // far drawing distance of its cameras
+    BusStyle style = BusStyle::CityBus;
 };
 
-// Builds the bus, hidden. Cost: about 120 objects.
+// Builds the bus, hidden. Cost: about 120 objects (a double-decker about 160).
 engine::GameObject& BuildBus(engine::World& world, const BusDefinition& def);
 
 // Where the front door opens, on the road, in the bus's own space: the first way point of every

@@ -31,6 +31,7 @@
 #include "game/level/play_request.h"
 #include "game/level/play_ui.h"
 #include "game/level/vehicle_exhaust.h"
+#include "game/sound/engine_sound.h"
 #include "game/sound/game_clip_library.h"
 #include "game/state/game_manager.h"
 #include "packages/minimap/minimap.h"
@@ -149,13 +150,16 @@ BuiltLevel BuildLevel(engine::World& world, const std::filesystem::path& assets,
 
 // The four buses, each with its bus-side controller; the player's controls drive them all.
 std::vector<GameObject*> BuildBuses(engine::World& world, vehicle::MobileControls& controls, GameObject& chaseCamera) {
-    static const engine::Color paints[] = {{0.96f, 0.70f, 0.12f, 1}, {0.20f, 0.45f, 0.80f, 1}, {0.85f, 0.22f, 0.18f, 1}, {0.25f, 0.62f, 0.35f, 1}};
+    static const engine::Color paints[] = {{0.96f, 0.70f, 0.12f, 1}, {0.20f, 0.45f, 0.80f, 1}, {0.90f, 0.91f, 0.93f, 1}, {0.78f, 0.10f, 0.10f, 1}};
+    static const engine::Color stripes[] = {{0.82f, 0.20f, 0.14f, 1}, {0.95f, 0.95f, 0.95f, 1}, {0.16f, 0.30f, 0.62f, 1}, {0.95f, 0.85f, 0.55f, 1}};
     std::vector<GameObject*> buses;
     const auto* presets = world.Service<vehicle::BusPresets>();
     for (int index = 0; index < vehicle::BusPresets::kBusCount; ++index) {
         BusDefinition def;
         def.name = "Bus" + std::to_string(index + 1);
         def.paint = paints[index];
+        def.stripe = stripes[index];
+        def.style = StyleOfBus(index);
         def.physicsLayer = kBusLayer;
         std::string error;
         if (presets) {
@@ -176,6 +180,7 @@ std::vector<GameObject*> BuildBuses(engine::World& world, vehicle::MobileControl
         if (auto* smoke = bus.Find("Exhaust")->GetComponent<engine::ParticleSystem>()) exhaust.SmokeParticle.push_back(engine::RefTo(smoke));
         exhaust.MinimumParticles = 6;
         exhaust.MaximumParticles = 30;
+        game::EngineSound::Attach(bus);
         buses.push_back(&bus);
     }
     return buses;

@@ -10,6 +10,8 @@ namespace {
 constexpr float kDoorPeak = 0.8f;
 constexpr float kBeepPeak = 0.5f;
 constexpr float kHornPeak = 0.9f;
+constexpr float kEnginePeak = 0.7f;
+constexpr float kHissPeak = 0.7f;
 constexpr double kBendFrom = 0.96;  // horns start slightly flat and rise into pitch
 
 // A horn note: brass overtones rising quickly into pitch, with a slight wobble.
@@ -58,6 +60,28 @@ engine::ClipPtr MakeShortToot() {
     SynthBuffer buffer(0.25, false);
     AddHornNote(buffer, 587.3, 0.25, 0.7f);  // D5
     return std::move(buffer).ToClip(kHornPeak);
+}
+
+engine::ClipPtr MakeEngineNote() {
+    // Whole cycles in the 1 s loop and a release that wraps onto an equal attack: no seam.
+    constexpr double kLoop = 1.0, kJoin = 0.02;
+    SynthBuffer buffer(kLoop, true);
+    const Envelope join{.attack = kJoin, .decay = 0.0, .release = kJoin};
+    AddTone(buffer, {.length = kLoop + kJoin, .hz = 45.0, .level = 0.5f, .timbre = Timbre::Saw, .envelope = join});
+    AddTone(buffer, {.length = kLoop + kJoin, .hz = 47.0, .level = 0.25f, .timbre = Timbre::Bass, .envelope = join});
+    AddTone(buffer, {.length = kLoop + kJoin, .hz = 90.0, .level = 0.3f, .timbre = Timbre::Square, .envelope = join});
+    AddTone(buffer, {.length = kLoop + kJoin, .hz = 135.0, .level = 0.1f, .timbre = Timbre::Triangle, .envelope = join});
+    return std::move(buffer).ToClip(kEnginePeak);
+}
+
+engine::ClipPtr MakeBrakeHiss() {
+    SynthBuffer buffer(0.8, false);
+    AddNoise(buffer, {.length = 0.8, .level = 1.0f, .lowpassHz = 11000.0, .highpassHz = 3200.0,
+                      .envelope = {.attack = 0.004, .decay = 0.22, .release = 0.25}, .seed = 31});
+    // The valve's first puff, lower and shorter.
+    AddNoise(buffer, {.length = 0.12, .level = 0.6f, .lowpassHz = 2500.0, .highpassHz = 600.0,
+                      .envelope = {.attack = 0.002, .decay = 0.04, .release = 0.05}, .seed = 32});
+    return std::move(buffer).ToClip(kHissPeak);
 }
 
 }  // namespace game

@@ -14,5 +14,10 @@ engine::ClipPtr MakeTwoToneHorn();
 engine::ClipPtr MakeDeepHorn();
 // A short high toot, about 0.25 s.
 engine::ClipPtr MakeShortToot();
+// A diesel engine's note at idle (45 Hz and its overtones, with a slow beat), exactly 1 s, meant
+// to loop and to be played faster as the engine revs.
+engine::ClipPtr MakeEngineNote();
+// The air brakes let go: a sharp hiss that dies away, about 0.8 s.
+engine::ClipPtr MakeBrakeHiss();
 
 }  // namespace game

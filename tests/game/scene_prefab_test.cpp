@@ -159,3 +159,74 @@ TEST_F(ScenePrefabTest, WalkSwingsTheLegsAndSitLowersTheBody) {
 }
 
 }  // namespace
+
+namespace {
+
+// The highest top of any piece of the shell, in the bus's own space (a rough box check: the
+// pieces stand upright and unrotated, the wheels aside).
+float ShellTop(const GameObject& bus) {
+    float top = 0.0f;
+    for (GameObject* piece : bus.Find("Shell")->Children())
+        if (piece->Name() != "Wheel") top = std::max(top, piece->LocalPosition().y + piece->LocalScale().y * 0.5f);
+    return top;
+}
+
+int CountPieces(const GameObject& bus, const std::string& name) {
+    int n = 0;
+    for (GameObject* piece : bus.Find("Shell")->Children()) n += piece->Name() == name;
+    return n;
+}
+
+TEST_F(ScenePrefabTest, TheFourBusesAreDrawnEachInItsOwnStyle) {
+    const struct {
+        scenes::BusStyle style;
+        bool middleDoor;
+        int windowBands;
+        bool luggageBays;
+        float minLengthM, maxLengthM, minHeightM;
+    } buses[] = {
+        {scenes::BusStyle::CityBus, true, 1, false, 11.5f, 12.5f, 2.9f},
+        {scenes::BusStyle::MidiBus, true, 1, false, 9.5f, 11.0f, 2.9f},
+        {scenes::BusStyle::Coach, false, 1, true, 12.5f, 13.5f, 3.5f},
+        {scenes::BusStyle::DoubleDecker, true, 2, false, 11.5f, 12.5f, 3.9f},
+    };
+    float previousTop = 0.0f;
+    for (int index = 0; index < vehicle::BusPresets::kBusCount; ++index) {
+        SCOPED_TRACE(index);
+        const auto& expected = buses[index];
+        EXPECT_EQ(scenes::StyleOfBus(index), expected.style);
+        scenes::BusDefinition def{"Bus" + std::to_string(index + 1), LoadBus(index)};
+        def.style = scenes::StyleOfBus(index);
+        GameObject& bus = scenes::BuildBus(world, def);
+        const Vec3 half = def.tuning.chassisHalfExtents;
+        EXPECT_GE(half.z * 2.0f, expected.minLengthM);
+        EXPECT_LE(half.z * 2.0f, expected.maxLengthM);
+        const float top = ShellTop(bus);
+        EXPECT_GE(top, expected.minHeightM);
+        EXPECT_NEAR(top, half.y * 2.0f + 0.4f, 0.4f) << "the body follows the chassis box";
+        if (index >= 2) {
+            EXPECT_GT(top, previousTop + 0.2f) << "the coach and the double-decker stand taller";
+        }
+        previousTop = top;
+        EXPECT_NE(bus.Find("Doors/FrontDoorFront"), nullptr);
+        EXPECT_EQ(bus.Find("Doors/MiddleDoorFront") != nullptr, expected.middleDoor);
+        EXPECT_EQ(CountPieces(bus, "Windows"), expected.windowBands);
+        EXPECT_EQ(CountPieces(bus, "LuggageBay") > 0, expected.luggageBays);
+        // Whatever its look, the level finds its parts and every seat is inside the chassis.
+        for (const char* child : {"Doors", "Headlights", "ParkingCamera", "DriverCamera", "CpPickEffect", "CoinsPickEffect", "Exhaust"})
+            EXPECT_NE(bus.Find(child), nullptr) << child;
+        for (int group = 1; group <= scenes::kPassengerFigureCount; ++group) {
+            GameObject* points = bus.Find("WayPoints" + std::to_string(group));
+            ASSERT_NE(points, nullptr);
+            const Vec3 seat = points->Children().back()->LocalPosition();
+            EXPECT_LT(std::fabs(seat.x), half.x);
+            EXPECT_LT(std::fabs(seat.z), half.z);
+            EXPECT_GE(seat.y, 0.0f);
+            EXPECT_LT(seat.y, half.y * 2.0f);
+        }
+    }
+    EXPECT_EQ(scenes::StyleOfBus(7), scenes::BusStyle::CityBus);
+    EXPECT_EQ(scenes::StyleOfBus(-1), scenes::BusStyle::CityBus);
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -16,27 +17,30 @@ namespace {
 
 using vehicle::VehicleTuning;
 
-// The buses as they were tuned when they first drove: every field spelled out, so that a
-// change of a default in VehicleTuning cannot slip into a bus unnoticed.
+// The buses as tuned: a 12 m city bus, a 10.4 m midi bus, a tall 12.8 m coach and a 12 m
+// double-deck coach. Every field spelled out, so that a change of a default in VehicleTuning
+// cannot slip into a bus unnoticed.
 VehicleTuning TunedBus(int index) {
     struct Differences {
-        float massKg, halfLength, frontAxleZ, rearAxleZ, torqueScale, finalDrive, topSpeedKmh, maxBrakeForceN,
-            maxSteerAngleDeg;
+        float massKg;
+        engine::Vec3 halfExtents;
+        float centreOfMassHeight, frontAxleZ, rearAxleZ, trackWidth, rollInfluence, torqueScale, finalDrive,
+            topSpeedKmh, maxBrakeForceN, maxSteerAngleDeg;
     };
     const Differences buses[] = {
-        {11000.0f, 6.0f, 3.3f, -2.6f, 1.0f, 5.0f, 75.0f, 60000.0f, 35.0f},
-        {12500.0f, 6.1f, 3.4f, -2.6f, 1.22f, 4.6f, 85.0f, 75000.0f, 34.0f},
-        {14000.0f, 6.35f, 3.55f, -2.75f, 1.48f, 4.25f, 95.0f, 92000.0f, 33.0f},
-        {16000.0f, 6.75f, 3.8f, -2.9f, 1.78f, 3.95f, 105.0f, 112000.0f, 32.0f},
+        {11000.0f, {1.275f, 1.45f, 6.0f}, 0.8f, 3.3f, -2.6f, 2.1f, 0.6f, 1.0f, 5.0f, 75.0f, 60000.0f, 35.0f},
+        {11600.0f, {1.2f, 1.45f, 5.2f}, 0.8f, 2.9f, -2.1f, 2.0f, 0.6f, 1.2f, 4.6f, 82.0f, 70000.0f, 38.0f},
+        {14500.0f, {1.275f, 1.75f, 6.4f}, 0.95f, 3.9f, -2.9f, 2.1f, 0.5f, 1.6f, 3.9f, 100.0f, 95000.0f, 32.0f},
+        {16500.0f, {1.275f, 1.9f, 6.0f}, 1.05f, 3.4f, -2.7f, 2.1f, 0.45f, 1.9f, 3.9f, 105.0f, 118000.0f, 36.0f},
     };
     const Differences& d = buses[index];  // callers stay within the four buses
     VehicleTuning t;
     t.massKg = d.massKg;
-    t.chassisHalfExtents = {1.275f, 1.45f, d.halfLength};
-    t.centreOfMassHeight = 0.8f;
+    t.chassisHalfExtents = d.halfExtents;
+    t.centreOfMassHeight = d.centreOfMassHeight;
     t.frontAxleZ = d.frontAxleZ;
     t.rearAxleZ = d.rearAxleZ;
-    t.trackWidth = 2.1f;
+    t.trackWidth = d.trackWidth;
     t.wheelRadius = 0.5f;
     t.wheelConnectionHeight = 0.3f;
     t.driveWheels = vehicle::DriveWheels::Rear;
@@ -47,9 +51,9 @@ VehicleTuning TunedBus(int index) {
     t.suspensionRelaxationDamping = 5.0f;
     t.maxSuspensionForceRatio = 4.0f;
     t.frictionSlip = 1.1f;
-    t.rollInfluence = 0.6f;
+    t.rollInfluence = d.rollInfluence;
     t.torqueCurve = {{600.0f, 750.0f}, {1000.0f, 1150.0f}, {1400.0f, 1200.0f}, {1900.0f, 1050.0f}, {2300.0f, 800.0f}};
-    for (auto& point : t.torqueCurve) point.torqueNm *= d.torqueScale;
+    for (auto& point : t.torqueCurve) point.torqueNm = std::round(point.torqueNm * d.torqueScale);
     t.idleRpm = 600.0f;
     t.redlineRpm = 2300.0f;
     t.drivetrainEfficiency = 0.85f;
