@@ -308,7 +308,7 @@ def reward(level):
 
 def figures_for(level, stop):
     """1 passenger a stop early on, up to 5 late; the mix turns over so stops look different."""
-    count = min(5, 1 + (level + stop) // 4)
+    count = min(5, 1 + (level + stop - 3) // 3)
     return [FIGURES[(level * 3 + stop * 2 + j) % 5] for j in range(count)]
 
 
