@@ -34,6 +34,7 @@ class Path:
 
     def __init__(self, x, z, yaw, ops, step=10.0, arc_step_deg=6.0):
         self.points = [(x, z)]
+        self.ops = list(ops)
         self.samples = [(0.0, x, z, yaw)]  # (s, x, z, yaw), dense, to place things by distance
         s = 0.0
         for op in ops:
@@ -289,6 +290,177 @@ LAYOUTS = [
          water=[("at", (150, -50), (20, 20))]),
 ]
 
+
+# ---- Levels 4-15: laid out from a few numbers each, so difficulty rises in one place ----
+# Per level (4..15): stops, and the share of the level's time the drive is planned to take at
+# 30 km/h with 20 s a stop (the assets test allows 70 %; the autopilot finishes a little faster).
+STOPS = {4: 2, 5: 2, 6: 3, 7: 3, 8: 3, 9: 3, 10: 3, 11: 4, 12: 4, 13: 4, 14: 5, 15: 5}
+SHARE = {4: 0.50, 5: 0.52, 6: 0.54, 7: 0.55, 8: 0.56, 9: 0.57, 10: 0.58, 11: 0.59, 12: 0.60,
+         13: 0.61, 14: 0.62, 15: 0.63}
+GREEN_TIMES = {4: 300, 5: 350, 6: 300, 7: 450, 8: 350, 9: 400, 10: 450, 11: 350, 12: 350, 13: 450, 14: 470, 15: 500}
+SNOW_CITY_TIMES = {4: 300, 5: 300, 6: 330, 7: 300, 8: 350, 9: 250, 10: 270, 11: 270, 12: 350, 13: 350, 14: 350, 15: 400}
+SPEED_MPS = 30 / 3.6
+
+
+def reward(level):
+    return 200 + 50 * (level - 1)
+
+
+def figures_for(level, stop):
+    """1 passenger a stop early on, up to 5 late; the mix turns over so stops look different."""
+    count = min(5, 1 + (level + stop - 3) // 3)
+    return [FIGURES[(level * 3 + stop * 2 + j) % 5] for j in range(count)]
+
+
+def serpentine_ops(length, columns, radius, gap, jog_deg, jog_every):
+    """Columns north and south joined by U-turns; a full column may carry a jog out and back (two
+    pairs of jog_deg bends) toward the next column, covering the same height as a plain one."""
+    turn_len = math.pi * radius + gap
+    column = (length - (columns - 1) * turn_len) / columns
+    ops = []
+    for c in range(columns):
+        north = c % 2 == 0
+        last = c == columns - 1
+        jog = jog_deg > 0 and c % jog_every == 0 and column > 260 and not last
+        if jog:
+            out, back = ("R", "L") if north else ("L", "R")
+            a = math.radians(jog_deg)
+            piece = (column - 2 * (2 * radius * math.sin(a) + 20 * math.cos(a))) / 3
+            ops += [("S", piece), (out, radius, jog_deg), ("S", 20), (back, radius, jog_deg), ("S", piece),
+                    (back, radius, jog_deg), ("S", 20), (out, radius, jog_deg), ("S", piece)]
+        else:
+            ops.append(("S", column))
+        if not last:
+            turn = "R" if north else "L"
+            ops += [(turn, radius, 90), ("S", gap), (turn, radius, 90)]
+    return ops
+
+
+def place_on_straights(route, wanted, keep_clear, margin=12.0, spacing=30.0):
+    """Each wanted distance moved to the nearest straight point with `margin` metres of straight
+    on both sides and `spacing` metres from every place already taken."""
+    taken, placed = list(keep_clear), []
+    candidates = [s for a, b in route.straights() if b - a > 2 * margin for s in range(int(a + margin), int(b - margin) + 1)]
+    for s in wanted:
+        ok = [c for c in candidates if all(abs(c - t) >= spacing for t in taken)]
+        best = min(ok, key=lambda c: abs(c - s))
+        taken.append(best)
+        placed.append(best)
+    return placed
+
+
+def spread(length, every, first, avoid, clear=12.0, end_clear=30.0):
+    out, s = [], first
+    while s < length - end_clear:
+        if all(abs(s - a) >= clear for a in avoid):
+            out.append(s)
+        s += every
+    return out
+
+
+def country_layout(mode, level):
+    time = GREEN_TIMES[level] if mode == "green" else SNOW_CITY_TIMES[level]
+    stops = STOPS[level]
+    length = (SHARE[level] * time - 20 * stops) * SPEED_MPS
+    if mode == "green":
+        radius, gap = 40 if level < 10 else 35, 30
+        jog_deg, jog_every = (45, 1) if level >= 10 else ((45, 2) if level >= 7 else (0, 1))
+    else:
+        radius, gap = 50, 20
+        jog_deg, jog_every = (30, 1) if level >= 8 else (30, 2)
+    turn_len = math.pi * radius + gap
+    columns = 2 + (level - 4) // 4
+    while (length - (columns - 1) * turn_len) / columns > 500 - radius:
+        columns += 1
+    while columns > 2 and (length - (columns - 1) * turn_len) / columns < 200:
+        columns -= 1
+    x0, z0 = -250, -230
+    route = Path(x0, z0, 0, serpentine_ops(length, columns, radius, gap, jog_deg, jog_every))
+    wanted = [route.length * (k + 1) / (stops + 1) for k in range(stops)]
+    stop_s = place_on_straights(route, wanted, keep_clear=[0, route.length - 20], spacing=40)
+    gates = []
+    if mode == "green" and level % 2 == 1:
+        gates = place_on_straights(route, [route.length * 0.3, route.length * 0.75][: 1 + level // 10],
+                                   keep_clear=stop_s + [0, route.length - 20], spacing=25)
+    water = []
+    for a, b in sorted(route.straights(), key=lambda r: r[0] - r[1]):
+        mid = (a + b) / 2
+        if b - a >= 70 and all(abs(mid - s) > 40 for s in stop_s) and len(water) < 1 + level // 6:
+            water.append((mid, 4 + 8 + 10, (20, min(40, b - a - 20))))
+    spacing = 2 * radius + gap
+    hills = [(x0 + spacing * (c + 0.5), z, 50, h) for c, (z, h) in enumerate([(0, 12), (-120, 16), (120, 14), (40, 10)])]
+    return dict(mode=mode, level=level, time=time, reward=reward(level), width=8,
+                route=(x0, z0, 0, route_ops_of(route)),
+                stops=[(s, figures_for(level, k)) for k, s in enumerate(stop_s)],
+                checkpoints=spread(route.length, 130, 70, stop_s), coins=spread(route.length, 70, 40, stop_s + gates, clear=6),
+                gates=gates, water=water, hills=hills)
+
+
+def route_ops_of(route):
+    return route.ops
+
+
+def city_ops(points):
+    """Turtle ops along grid points; each turn is a 30 m corner centred on its junction."""
+    ops, heading = [], None
+    for i in range(1, len(points)):
+        (ax, az), (bx, bz) = points[i - 1], points[i]
+        h = 0 if bz > az else 180 if bz < az else 90 if bx > ax else 270
+        if heading is not None:
+            d = (h - heading) % 360
+            assert d in (90, 270), points
+            ops.append(("R" if d == 90 else "L", 30, 90))
+        d = abs(bx - ax) + abs(bz - az)
+        trim = (30 if i > 1 else 0) + (30 if i < len(points) - 1 else 0)
+        assert d - trim >= 40, (points, i)
+        ops.append(("S", d - trim))
+        heading = h
+    return ops
+
+
+def city_layout(level, points, stop_places, water=()):
+    ops = city_ops(points)
+    start = points[0]
+    h = 0 if points[1][1] > start[1] else 180 if points[1][1] < start[1] else 90 if points[1][0] > start[0] else 270
+    route = Path(start[0], start[1], h, ops)
+    stop_s = [min(route.samples, key=lambda p: math.hypot(p[1] - x, p[2] - z))[0] for x, z in stop_places]
+    return dict(mode="city", level=level, time=SNOW_CITY_TIMES[level], reward=reward(level), width=10,
+                route=(start[0], start[1], h, ops),
+                stops=[(s, figures_for(level, k)) for k, s in enumerate(stop_s)],
+                checkpoints=spread(route.length, 130, 70, stop_s), coins=spread(route.length, 80, 40, stop_s, clear=6),
+                water=[("at", place, (20, 20)) for place in water])
+
+
+CITY_ROUTES = {
+    4: ([(-200, -235), (-200, -100), (0, -100), (0, 100), (100, 100), (100, 245)], [(-60, -100), (0, 40)], [(-50, 50)]),
+    5: ([(-200, -235), (-200, -100), (-100, -100), (-100, 0), (0, 0), (0, 100), (100, 100), (100, 245)],
+        [(-150, -100), (0, 50)], [(50, -50)]),
+    6: ([(-200, -235), (-200, -100), (-100, -100), (-100, 0), (0, 0), (0, 100), (100, 100), (100, 200), (245, 200)],
+        [(-150, -100), (-50, 0), (100, 150)], [(-150, 50), (150, 50)]),
+    7: ([(-200, -235), (-200, 0), (-100, 0), (-100, 100), (0, 100), (0, 0), (100, 0), (100, -100), (245, -100)],
+        [(-200, -60), (-50, 100), (100, -50)], [(50, 50)]),
+    8: ([(-200, -235), (-200, -100), (-100, -100), (-100, 0), (0, 0), (0, 100), (100, 100), (100, 200), (200, 200),
+         (200, -245)], [(-150, -100), (0, 50), (150, 200)], [(150, -50), (-150, 150)]),
+    9: ([(-235, -200), (-100, -200), (-100, -100), (0, -100), (0, 0), (100, 0), (100, 100), (200, 100), (200, 245)],
+        [(-100, -150), (50, 0), (200, 170)], [(-50, 50)]),
+    10: ([(-200, -135), (-200, 0), (-100, 0), (-100, 100), (0, 100), (0, 200), (100, 200), (100, 100), (200, 100),
+          (200, -45)], [(-150, 0), (50, 200), (150, 100)], [(50, 50), (-150, -50)]),
+    11: ([(-200, -85), (-200, 0), (-100, 0), (-100, 100), (0, 100), (0, 0), (100, 0), (100, -100), (245, -100)],
+         [(-150, 0), (-50, 100), (50, 0), (100, -50)], [(-50, 50), (150, 50)]),
+    12: ([(-200, -235), (-200, -100), (-100, -100), (-100, 0), (0, 0), (0, 200), (100, 200), (100, 100), (200, 100),
+          (200, -245)], [(-150, -100), (0, 60), (50, 200), (200, 40)], [(50, 50), (-150, 50)]),
+    13: ([(-235, -200), (-100, -200), (-100, -100), (0, -100), (0, 0), (100, 0), (100, 200), (-245, 200)],
+         [(-150, -200), (0, -50), (100, 60), (40, 200)], [(50, 50), (-50, -150)]),
+    14: ([(-200, -235), (-200, -100), (-100, -100), (-100, 0), (0, 0), (0, 100), (100, 100), (100, 0), (200, 0),
+          (200, -245)], [(-200, -160), (-100, -50), (50, 100), (150, 0), (200, -150)], [(50, 50), (-150, 50)]),
+    15: ([(-200, -235), (-200, -100), (-100, -100), (-100, 0), (0, 0), (0, 200), (100, 200), (100, 100), (200, 100),
+          (200, -100), (100, -100), (100, -245)], [(-150, -100), (0, 60), (50, 200), (200, 20), (100, -170)],
+         [(50, 50), (-150, 50), (150, -150)]),
+}
+
+LAYOUTS += [country_layout("green", level) for level in range(4, 16)]
+LAYOUTS += [country_layout("snow", level) for level in range(4, 16)]
+LAYOUTS += [city_layout(level, *CITY_ROUTES[level]) for level in range(4, 16)]
 
 class Writer:
     """JSON with one entry a line where that keeps diffs small."""

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -185,10 +186,11 @@ TEST_P(LevelAssetsTest, KeepsTheCatalogueTimeAndItsPlaceInTheMode) {
     EXPECT_EQ(level->levelTimeS, catalogue[static_cast<size_t>(GetParam().level) - 1].TimeSeconds);
     EXPECT_GT(level->levelReward, 0);
     EXPECT_EQ(game::MapDestinations(*level).size(), level->stops.size() + 1);
-    // Stops by level: 1-2, then 2, then 2-3.
-    const size_t fewest[] = {1, 2, 2}, most[] = {2, 2, 3};
+    // Stops by level: 1-2 at first, rising to 5 by the last levels.
+    const size_t fewest[] = {1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4};
+    const size_t most[] = {2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 5};
     const size_t index = static_cast<size_t>(GetParam().level) - 1;
-    ASSERT_LT(index, 3u);
+    ASSERT_LT(index, std::size(fewest));
     EXPECT_GE(level->stops.size(), fewest[index]);
     EXPECT_LE(level->stops.size(), most[index]);
     for (const game::LevelRoad& road : level->roads) EXPECT_GE(road.widthM, kMinRoadWidthM) << road.name;
@@ -304,7 +306,8 @@ TEST_P(LevelAssetsTest, GroundCoversEveryRoadAndItsHillsStandAwayFromThem) {
 std::vector<Case> PlayableLevels() {
     std::vector<Case> cases;
     for (game::LevelMode mode : {game::LevelMode::Green, game::LevelMode::Snow, game::LevelMode::City})
-        for (int level = 1; level <= 3; ++level) cases.push_back({mode, level});
+        for (int level = 1; level <= 15; ++level)
+            if (fs::exists(game::LevelFilePath(kLevels, mode, level))) cases.push_back({mode, level});
     return cases;
 }
 
