@@ -92,8 +92,13 @@ INSTANTIATE_TEST_SUITE_P(Levels, AutoplayLevelTest, ::testing::ValuesIn(EveryLev
                          [](const auto& param) { return param.param.mode + std::to_string(param.param.level); });
 
 TEST(AutoplayTest, ALevelWithoutItsFileIsRefusedBeforeTheRun) {
+    // Every level has its file now, so the run is given assets with one taken away.
     test::TempDir dir;
-    auto r = test::RunProgram(BUSLINE_EXE, {"--headless", "--play", "green", "9", "--data-dir", (dir.Path() / "d").string()}, dir.Path());
+    const auto assets = dir.Path() / "assets";
+    std::filesystem::copy(BUSLINE_SOURCE_DIR "/assets", assets, std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(std::filesystem::remove(assets / "levels" / "green" / "level09.json"));
+    auto r = test::RunProgram(BUSLINE_EXE, {"--headless", "--play", "green", "9", "--assets", assets.string(), "--data-dir",
+                                            (dir.Path() / "d").string()}, dir.Path());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_THAT(r.err, HasSubstr("--play: green level 9 is not among the game's levels yet"));
 }
