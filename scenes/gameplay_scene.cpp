@@ -59,7 +59,8 @@ using engine::Vec3;
 using game::LevelMode;
 
 constexpr int kLevelsPerMode = 15;
-constexpr int kCityCars = 24;  // traffic cars of a city level
+// Traffic cars of city level `level`: more with every level.
+constexpr int CityCarsOf(int level) { return 12 + 2 * level; }
 constexpr float kSnowGrip = 0.7f;  // tyre grip on the snow road, against dry asphalt
 constexpr LevelMode kModes[] = {LevelMode::Green, LevelMode::Snow, LevelMode::City};
 
@@ -268,7 +269,7 @@ void BuildGamePlayScene(engine::World& world) {
     const BuiltLevel& playing = levels[modeIndex][static_cast<size_t>(chosen.level - 1)];
     // The traffic drives the chosen city level's streets; elsewhere its object stays empty.
     GameObject& traffic = chosen.mode == LevelMode::City && playing.definition
-                              ? BuildCityTraffic(world, *playing.definition, kCityCars)
+                              ? BuildCityTraffic(world, *playing.definition, CityCarsOf(chosen.level))
                               : world.CreateObject(kCityTrafficName, nullptr, false);
     if (auto* cars = traffic.GetComponent<traffic::TrafficManager>())
         cars->SetBus(buses[static_cast<size_t>(chosen.bus)]);
