@@ -61,6 +61,15 @@ RoadNearby NearestRoad(const LevelDefinition& level, float x, float z) {
     return best;
 }
 
+// The ground's height at (x, z) with `road` the nearest road there: flat to the road's level on
+// it and in its margin, easing into the land beyond.
+float FlattenedHeight(const LevelDefinition& level, const RoadNearby& road, float x, float z) {
+    const float natural = game::GroundHeight(level.ground, x, z);
+    if (level.roads.empty()) return natural;
+    const float blend = SmoothStep(level.ground.roadMarginM, level.ground.roadMarginM + 10.0f, road.edgeDistance);
+    return road.height + (natural - road.height) * blend;
+}
+
 // Where a volume's object stands: its pose, raised so that a bus put there rides on its springs.
 void PlaceVolume(GameObject& o, const LevelVolume& v, float raise) {
     o.SetLocalPosition(v.pose.position + Vec3{0.0f, raise, 0.0f});
@@ -108,8 +117,9 @@ void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& 
     for (int iz = 0; iz < samples; ++iz)
         for (int ix = 0; ix < samples; ++ix) {
             const float x = static_cast<float>(ix) * g.cellM - half, z = static_cast<float>(iz) * g.cellM - half;
-            heights.push_back(FlattenedGroundHeight(level, x, z));
-            const float verge = SmoothStep(g.roadMarginM + 2.0f, 0.0f, NearestRoad(level, x, z).edgeDistance);
+            const RoadNearby road = NearestRoad(level, x, z);  // once a sample: it is most of the cost
+            heights.push_back(FlattenedHeight(level, road, x, z));
+            const float verge = SmoothStep(g.roadMarginM + 2.0f, 0.0f, road.edgeDistance);
             weights.push_back({1.0f - verge, verge, 0.0f, 0.0f});
         }
     GameObject& ground = world.CreateObject("Ground", &root);
@@ -282,12 +292,7 @@ void BuildWater(engine::World& world, GameObject& parent, const LevelDefinition&
 }  // namespace
 
 float FlattenedGroundHeight(const LevelDefinition& level, float x, float z) {
-    const float natural = game::GroundHeight(level.ground, x, z);
-    if (level.roads.empty()) return natural;
-    const RoadNearby road = NearestRoad(level, x, z);
-    // Flat to the road's level on it and in its margin, easing into the land beyond.
-    const float blend = SmoothStep(level.ground.roadMarginM, level.ground.roadMarginM + 10.0f, road.edgeDistance);
-    return road.height + (natural - road.height) * blend;
+    return FlattenedHeight(level, NearestRoad(level, x, z), x, z);
 }
 
 LevelObjects BuildLevelWorld(engine::World& world, const LevelDefinition& level, const RoadLook& roads, const char* rootName,
