@@ -21,6 +21,7 @@
 #include "packages/vehicle/vehicle_presets.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/passenger_prefab.h"
+#include "scenes/scene_kit.h"
 #include "scenes/showcase_ui.h"
 
 namespace scenes {
@@ -43,36 +44,12 @@ float SmoothStep(float edge0, float edge1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-// The rotation that turns +z towards `to` from `from` (no roll).
-engine::Quat LookFromTo(Vec3 from, Vec3 to) {
-    const Vec3 f = engine::Normalized(to - from);
-    const float yaw = std::atan2(f.x, f.z) / engine::Quat::kDegToRad;
-    const float pitch = -std::asin(std::clamp(f.y, -1.0f, 1.0f)) / engine::Quat::kDegToRad;
-    return engine::Quat::Euler({pitch, yaw, 0.0f});
-}
-
-// The shared meshes and materials of the scene.
+// The shared meshes of the scene.
 struct Kit {
     std::shared_ptr<Mesh> cube = engine::primitives::Cube();
     std::shared_ptr<Mesh> cylinder = engine::primitives::Cylinder(0.5f, 1.0f, 20);
     std::shared_ptr<Mesh> sphere = engine::primitives::Sphere(0.5f, 20, 14);
-
-    std::shared_ptr<Material> Paint(Color c, float specular = 0.15f) {
-        auto m = Material::Create(c);
-        m->specular = specular;
-        return m;
-    }
 };
-
-GameObject& Piece(engine::World& world, GameObject* parent, const char* name, const std::shared_ptr<Mesh>& mesh,
-                 const std::shared_ptr<Material>& material, Vec3 position, Vec3 scale, Vec3 euler = {}) {
-    GameObject& o = world.CreateObject(name, parent);
-    o.SetLocalPosition(position);
-    o.SetLocalScale(scale);
-    o.SetLocalEulerAngles(euler);
-    o.AddComponent<engine::MeshRenderer>(mesh, material);
-    return o;
-}
 
 float HillHeight(float x, float z) {
     const float u = (x + kTerrainSize * 0.5f) / kTerrainSize, v = (z + kTerrainSize * 0.5f) / kTerrainSize;
@@ -151,14 +128,14 @@ void BuildHouse(engine::World& world, Kit& kit, Vec3 at, float yaw, Color walls,
     GameObject& house = world.CreateObject("House");
     house.SetLocalPosition(at);
     house.SetLocalEulerAngles({0.0f, yaw, 0.0f});
-    auto wallPaint = kit.Paint(walls, 0.05f), roofPaint = kit.Paint(roof, 0.1f), dark = kit.Paint({0.22f, 0.17f, 0.14f, 1});
+    auto wallPaint = Paint(walls, 0.05f), roofPaint = Paint(roof, 0.1f), dark = Paint({0.22f, 0.17f, 0.14f, 1});
     Piece(world, &house, "Walls", kit.cube, wallPaint, {0.0f, 2.0f, 0.0f}, {7.0f, 4.0f, 5.5f});
     Piece(world, &house, "RoofLeft", kit.cube, roofPaint, {-1.75f, 4.95f, 0.0f}, {4.3f, 0.3f, 6.2f}, {0.0f, 0.0f, 30.0f});
     Piece(world, &house, "RoofRight", kit.cube, roofPaint, {1.75f, 4.95f, 0.0f}, {4.3f, 0.3f, 6.2f}, {0.0f, 0.0f, -30.0f});
     Piece(world, &house, "Gable", kit.cube, wallPaint, {0.0f, 4.6f, 0.0f}, {3.2f, 1.2f, 5.4f});
     Piece(world, &house, "Door", kit.cube, dark, {1.2f, 1.1f, -2.76f}, {1.1f, 2.2f, 0.1f});
-    Piece(world, &house, "WindowL", kit.cube, kit.Paint({0.2f, 0.28f, 0.36f, 1}, 0.8f), {-1.8f, 2.3f, -2.76f}, {1.3f, 1.1f, 0.1f});
-    GameObject& chimney = Piece(world, &house, "Chimney", kit.cube, kit.Paint({0.55f, 0.3f, 0.24f, 1}), {2.2f, 5.6f, 1.2f}, {0.7f, 1.8f, 0.7f});
+    Piece(world, &house, "WindowL", kit.cube, Paint({0.2f, 0.28f, 0.36f, 1}, 0.8f), {-1.8f, 2.3f, -2.76f}, {1.3f, 1.1f, 0.1f});
+    GameObject& chimney = Piece(world, &house, "Chimney", kit.cube, Paint({0.55f, 0.3f, 0.24f, 1}), {2.2f, 5.6f, 1.2f}, {0.7f, 1.8f, 0.7f});
     if (!smoke) return;
     GameObject& puff = world.CreateObject("ChimneySmoke", &chimney);
     puff.SetLocalPosition({0.0f, 0.55f, 0.0f});
@@ -182,15 +159,15 @@ void BuildHouse(engine::World& world, Kit& kit, Vec3 at, float yaw, Color walls,
 void BuildBusStop(engine::World& world, Kit& kit) {
     GameObject& stop = world.CreateObject("BusStop");
     stop.SetLocalPosition({6.4f, 0.0f, 22.0f});
-    auto frame = kit.Paint({0.28f, 0.42f, 0.30f, 1}, 0.3f);
-    auto pane = kit.Paint({0.70f, 0.85f, 0.95f, 0.35f}, 0.9f);
+    auto frame = Paint({0.28f, 0.42f, 0.30f, 1}, 0.3f);
+    auto pane = Paint({0.70f, 0.85f, 0.95f, 0.35f}, 0.9f);
     pane->transparent = true;
     Piece(world, &stop, "Roof", kit.cube, frame, {0.0f, 2.6f, 0.0f}, {1.8f, 0.12f, 4.2f});
     Piece(world, &stop, "Back", kit.cube, pane, {0.8f, 1.35f, 0.0f}, {0.06f, 2.3f, 4.0f});
     for (float z : {-2.0f, 2.0f})
         for (float x : {-0.8f, 0.8f}) Piece(world, &stop, "Post", kit.cube, frame, {x, 1.3f, z}, {0.1f, 2.6f, 0.1f});
-    Piece(world, &stop, "Bench", kit.cube, kit.Paint({0.55f, 0.38f, 0.22f, 1}), {0.45f, 0.5f, 0.0f}, {0.5f, 0.1f, 2.6f});
-    Piece(world, &stop, "Sign", kit.cube, kit.Paint({0.15f, 0.45f, 0.85f, 1}, 0.4f), {-1.1f, 2.6f, -2.4f}, {0.08f, 0.6f, 0.6f});
+    Piece(world, &stop, "Bench", kit.cube, Paint({0.55f, 0.38f, 0.22f, 1}), {0.45f, 0.5f, 0.0f}, {0.5f, 0.1f, 2.6f});
+    Piece(world, &stop, "Sign", kit.cube, Paint({0.15f, 0.45f, 0.85f, 1}, 0.4f), {-1.1f, 2.6f, -2.4f}, {0.08f, 0.6f, 0.6f});
     Piece(world, &stop, "SignPole", kit.cube, frame, {-1.1f, 1.3f, -2.4f}, {0.08f, 2.6f, 0.08f});
 }
 
@@ -207,13 +184,13 @@ void BuildCrates(engine::World& world, Kit& kit) {
         {{5.8f, 0.45f, 2.0f}, 0.9f, 8.0f, {0.9f, 0.75f, 0.3f, 1}},
     };
     for (const auto& c : crates)
-        Piece(world, nullptr, "Crate", kit.cube, kit.Paint(c.color, 0.2f), c.at, {c.size, c.size, c.size}, {0, c.yaw, 0});
+        Piece(world, nullptr, "Crate", kit.cube, Paint(c.color, 0.2f), c.at, {c.size, c.size, c.size}, {0, c.yaw, 0});
 }
 
 void BuildTrees(engine::World& world, Kit& kit) {
-    auto bark = kit.Paint({0.36f, 0.25f, 0.17f, 1}, 0.02f);
-    std::shared_ptr<Material> leaves[3] = {kit.Paint({0.22f, 0.45f, 0.18f, 1}, 0.05f), kit.Paint({0.28f, 0.52f, 0.2f, 1}, 0.05f),
-                                           kit.Paint({0.18f, 0.38f, 0.2f, 1}, 0.05f)};
+    auto bark = Paint({0.36f, 0.25f, 0.17f, 1}, 0.02f);
+    std::shared_ptr<Material> leaves[3] = {Paint({0.22f, 0.45f, 0.18f, 1}, 0.05f), Paint({0.28f, 0.52f, 0.2f, 1}, 0.05f),
+                                           Paint({0.18f, 0.38f, 0.2f, 1}, 0.05f)};
     uint32_t state = 12345u;
     auto next = [&state] {
         state = state * 1664525u + 1013904223u;
