@@ -1,6 +1,20 @@
 #include "engine/platform/json_paths.h"
 
+#include <algorithm>
+
 namespace engine {
+
+std::string JsonErrorPosition(std::string_view text, std::size_t byte) {
+    const std::size_t stop = byte == 0 ? 0 : std::min(byte - 1, text.size());
+    std::size_t line = 1, lineStart = 0;
+    for (std::size_t i = 0; i < stop; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(stop - lineStart + 1);
+}
 
 bool JsonPathTracker::operator()(int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
     using Event = nlohmann::json::parse_event_t;

@@ -6,11 +6,15 @@
 #include <cstddef>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace engine {
+
+// "line L, column C" (both from 1) of the byte a parse error names (`byte` counts from 1). O(byte).
+std::string JsonErrorPosition(std::string_view text, std::size_t byte);
 
 class JsonPathTracker {
 public:

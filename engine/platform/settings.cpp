@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/small_file.h"
+#include "engine/platform/json_paths.h"
 
 namespace engine {
 namespace {
@@ -16,20 +17,6 @@ using Json = nlohmann::json;
 
 std::string Prefix(std::string_view source) {
     return "settings: " + std::string(source) + ": ";
-}
-
-// Line and column (both from 1) of the byte the parser stopped at; `byte` counts from 1.
-std::string Position(std::string_view text, std::size_t byte) {
-    const std::size_t stop = byte == 0 ? 0 : std::min(byte - 1, text.size());
-    std::size_t line = 1;
-    std::size_t line_start = 0;
-    for (std::size_t i = 0; i < stop; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            line_start = i + 1;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(stop - line_start + 1);
 }
 
 // Anything that would break the line becomes a space; a long explanation (a 400-digit number
@@ -87,7 +74,7 @@ std::optional<Settings> Settings::FromJsonText(std::string_view text, std::strin
     try {
         document = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
-        error = Prefix(source) + "malformed JSON at " + Position(text, e.byte) + ": " + ParseReason(e);
+        error = Prefix(source) + "malformed JSON at " + engine::JsonErrorPosition(text, e.byte) + ": " + ParseReason(e);
         return std::nullopt;
     } catch (const Json::exception& e) {
         error = Prefix(source) + "malformed JSON: " + OtherReason(e);

@@ -25,22 +25,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-// ---- reading the file --------------------------------------------------------------------------
-
 // ---- parsing ----------------------------------------------------------------------------------
-
-// Line and column (from 1) of byte `byte` (counted from 1, as the parser reports it).
-std::string Position(std::string_view text, std::size_t byte) {
-    const std::size_t stop = byte == 0 ? 0 : std::min(byte - 1, text.size());
-    std::size_t line = 1, lineStart = 0;
-    for (std::size_t i = 0; i < stop; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(stop - lineStart + 1);
-}
 
 // The keys of every section in file order, from the field list.
 using SectionKeys = std::vector<std::pair<std::string, std::vector<std::string>>>;
@@ -256,7 +241,7 @@ std::optional<VehicleTuning> TuningFromJson(std::string_view text, std::string_v
     try {
         root = Json::parse(text.begin(), text.end(), std::ref(paths));
     } catch (const Json::parse_error& e) {
-        error = prefix + "not valid JSON at " + Position(text, e.byte);
+        error = prefix + "not valid JSON at " + engine::JsonErrorPosition(text, e.byte);
         return std::nullopt;
     } catch (const Json::out_of_range&) {  // a number beyond a double
         error = prefix + (paths.Here().empty() ? "" : paths.Here() + ": ") + "number out of range";
