@@ -670,9 +670,14 @@ struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
 };
 }  // namespace
 
-bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, bool includeTriggers) {
+void PhysicsWorld::SyncForQueries() {
     Refresh();
     SyncIn();  // objects moved by code since the last step are where their transforms say
+}
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, bool includeTriggers,
+                           QuerySync sync) {
+    if (sync == QuerySync::Fresh) SyncForQueries();
     const Vec3 dir = Normalized(direction);
     if (Length(dir) == 0.0f || !(maxDistance > 0.0f)) return false;
     const btVector3 from = ToBullet(origin), to = ToBullet(origin + dir * maxDistance);

@@ -69,8 +69,15 @@ public:
     void SetLayersCollide(int layerA, int layerB, bool collide);
     bool LayersCollide(int layerA, int layerB) const;
 
+    // Whether a query first brings Bullet up to date with the scene (pending changes applied,
+    // objects moved by code placed where their transforms say: a pass over every body), or uses
+    // the world as the last step or the last SyncForQueries left it (for many rays in a row).
+    enum class QuerySync { Fresh, AsLastSynced };
     // The nearest collider along the ray within maxDistance (metres); triggers only if asked.
-    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, bool includeTriggers = false);
+    bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, bool includeTriggers = false,
+                 QuerySync sync = QuerySync::Fresh);
+    // Brings Bullet up to date with the scene for the queries that follow, as a fresh Raycast does.
+    void SyncForQueries();
 
     // Bullet's world, for packages that add their own actions (the raycast vehicle).
     btDiscreteDynamicsWorld& Bullet();

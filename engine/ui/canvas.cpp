@@ -1,5 +1,8 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/world.h"
 #include "engine/render/overlay_registry.h"
 #include "engine/render/screen.h"
@@ -12,7 +15,28 @@ namespace {
 
 uint64_t g_nextEnableSerial = 1;
 
+// Every enabled canvas of every world: hit tests and focus look here instead of walking all the
+// objects of a scene (a city level has thousands).
+std::vector<Canvas*>& EnabledCanvases() {
+    static std::vector<Canvas*> canvases;
+    return canvases;
+}
+
+void Forget(Canvas& canvas) {
+    std::vector<Canvas*>& list = EnabledCanvases();
+    list.erase(std::remove(list.begin(), list.end(), &canvas), list.end());
+}
+
 }  // namespace
+
+Canvas::~Canvas() { Forget(*this); }
+
+std::vector<Canvas*> Canvas::EnabledIn(const World& world) {
+    std::vector<Canvas*> found;
+    for (Canvas* canvas : EnabledCanvases())
+        if (&canvas->GetWorld() == &world && canvas->IsActiveAndEnabled()) found.push_back(canvas);
+    return found;
+}
 
 CanvasMetrics Canvas::Metrics() const {
     if (const Screen* screen = GetWorld().Service<Screen>()) return MetricsFor(screen->widthPx, screen->heightPx);
@@ -44,6 +68,8 @@ void Canvas::BuildOverlay(DrawList2D& list, int widthPx, int heightPx) {
 
 void Canvas::OnEnabled() {
     enableSerial_ = g_nextEnableSerial++;
+    Forget(*this);
+    EnabledCanvases().push_back(this);
     Register();
 }
 
@@ -59,6 +85,7 @@ void Canvas::Register() {
 }
 
 void Canvas::OnDisabled() {
+    Forget(*this);
     if (registry_) registry_->Remove(*this);
     registry_ = nullptr;
 }

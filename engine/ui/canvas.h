@@ -8,6 +8,7 @@
 // out and takes taps. Layout and taps use the Screen service's size, drawing the size the renderer
 // passes: the renderer keeps the two equal.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/render/draw_list_2d.h"
@@ -19,6 +20,14 @@ class OverlayRegistry;
 
 class Canvas : public Component, public Overlay2D {
 public:
+    Canvas() = default;
+    ~Canvas() override;
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    // The shown and enabled canvases of `world`, in no particular order. O(enabled canvases).
+    static std::vector<Canvas*> EnabledIn(const World& world);
+
     UiVec2 referenceResolution{1920, 1080};  // the layout's design size, canvas units
     float matchWidthOrHeight = 0.5f;         // 0 follows the window width, 1 its height, between blends
     int sortOrder = 0;                       // higher canvases draw later, on top, and are hit first

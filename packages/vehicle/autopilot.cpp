@@ -270,6 +270,7 @@ float Autopilot::LookForObstacle(const DriveStep& step, float speedMps) const {
     const float range = std::min(stopping + settings_.obstacleGap + settings_.obstacleMargin,
                                  std::max(route_.Length() - noseArc, 0.0f) + 1.0f);
     const float baseHeight = step.position.y + kRayHeight - route_.PointAt(progress_.arc).y;
+    physics->SyncForQueries();  // once: every ray below sees the same moment
 
     float nearest = -1.0f;
     for (const float side : {0.0f, -halfWidth, halfWidth}) {
@@ -312,7 +313,9 @@ float Autopilot::CastLane(engine::PhysicsWorld& physics, const engine::GameObjec
     float along = 0.0f;
     for (int skip = 0; skip <= kRaySkips && along < length; ++skip) {
         engine::RaycastHit hit;
-        if (!physics.Raycast(from + direction * along, direction, length - along, &hit)) return -1.0f;
+        if (!physics.Raycast(from + direction * along, direction, length - along, &hit, false,
+                             engine::PhysicsWorld::QuerySync::AsLastSynced))
+            return -1.0f;
         const bool obstacle = hit.collider && !BelongsTo(hit.collider->Object(), bus) && hit.normal.y <= kGroundNormalY &&
                               !(ignoreObstacle_ && ignoreObstacle_(*hit.collider));
         if (obstacle) return along + hit.distance;

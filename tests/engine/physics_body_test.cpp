@@ -32,6 +32,25 @@ TEST_F(BodyTest, SettingThePoseMovesTheBodyAtOnce) {
     EXPECT_NEAR(bus.Forward().x, 1.0f, 0.01f);
 }
 
+TEST_F(BodyTest, RaysAsLastSyncedSeeTheWorldOfTheLastSyncUntilTheNextOne) {
+    Ground(0.0f);
+    auto& bus = Body("Bus", {0, 0.5f, 0}, {1, 1, 1});
+    Steps(30);
+    using Sync = engine::PhysicsWorld::QuerySync;
+    auto hitsBusAt = [&](float x, Sync sync) {
+        engine::RaycastHit hit;
+        return physics.Raycast({x, 10, 0}, {0, -1, 0}, 20, &hit, false, sync) && &hit.collider->Object() == &bus;
+    };
+    bus.SetPosition({40, 0.5f, 0});
+    EXPECT_TRUE(hitsBusAt(0, Sync::AsLastSynced));  // not synced yet: where the step left it
+    EXPECT_FALSE(hitsBusAt(40, Sync::AsLastSynced));
+    physics.SyncForQueries();
+    EXPECT_TRUE(hitsBusAt(40, Sync::AsLastSynced));
+    bus.SetPosition({-40, 0.5f, 0});
+    EXPECT_TRUE(hitsBusAt(-40, Sync::Fresh));
+    EXPECT_FALSE(hitsBusAt(40, Sync::AsLastSynced));
+}
+
 TEST_F(BodyTest, FrozenBodyHoldsUntilReleasedAndStopsWhenFrozenAgain) {
     Ground(0.0f);
     auto& car = Body("Car", {0, 3, 0}, {1, 1, 1});
