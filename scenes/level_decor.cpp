@@ -107,9 +107,14 @@ public:
         for (const auto& cp : level.checkpoints) points_.push_back({cp.volume.pose.position, kRouteMarkClearanceM + cp.volume.size.x * 0.5f});
         for (const auto& gate : level.gates) points_.push_back({gate.pose.position, kRouteMarkClearanceM + gate.widthM * 0.5f});
         for (const Vec3& coin : level.coins) points_.push_back({coin, kRouteMarkClearanceM});
-        for (const auto& w : level.water)
+        std::vector<game::LevelVolume> water = level.water;
+        const std::vector<game::LevelVolume> rivers = game::RiverWaterVolumes(level);
+        water.insert(water.end(), rivers.begin(), rivers.end());
+        for (const auto& w : water)
             water_.push_back({w.pose.position.x, w.pose.position.z, w.size.x * 0.5f + kWaterClearanceM,
                               w.size.z * 0.5f + kWaterClearanceM, w.pose.yawDeg});
+        for (const game::RiverCrossing& c : game::RiverCrossings(level))
+            points_.push_back({c.point, c.bridgeLengthM * 0.5f + kWaterClearanceM});
         half_ = level.ground.sizeM * 0.5f - kEdgeMarginM;
     }
 

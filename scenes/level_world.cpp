@@ -14,6 +14,8 @@
 #include "game/level/passenger_move.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/passenger_prefab.h"
+#include "scenes/river_prefab.h"
+#include "scenes/road_strip.h"
 #include "scenes/scene_kit.h"
 
 namespace scenes {
@@ -61,13 +63,18 @@ RoadNearby NearestRoad(const LevelDefinition& level, float x, float z) {
     return best;
 }
 
-// The ground's height at (x, z) with `road` the nearest road there: flat to the road's level on
-// it and in its margin, easing into the land beyond.
-float FlattenedHeight(const LevelDefinition& level, const RoadNearby& road, float x, float z) {
+// The ground's height at (x, z) with `road` the nearest road there, before rivers cut it: flat to
+// the road's level on it and in its margin, easing into the land beyond.
+float FlattenedHeightWithoutRivers(const LevelDefinition& level, const RoadNearby& road, float x, float z) {
     const float natural = game::GroundHeight(level.ground, x, z);
     if (level.roads.empty()) return natural;
     const float blend = SmoothStep(level.ground.roadMarginM, level.ground.roadMarginM + 10.0f, road.edgeDistance);
     return road.height + (natural - road.height) * blend;
+}
+
+// The same with the rivers' channels cut into it.
+float FlattenedHeight(const LevelDefinition& level, const RoadNearby& road, float x, float z) {
+    return game::RiverCutHeight(level, x, z, FlattenedHeightWithoutRivers(level, road, x, z));
 }
 
 // Where a volume's object stands: its pose, raised so that a bus put there rides on its springs.
@@ -84,29 +91,6 @@ engine::BoxCollider& TriggerBox(GameObject& o, Vec3 size, float bottom) {
     return box;
 }
 
-// A strip along a polyline: `from` and `to` are offsets across it (left negative), metres.
-std::shared_ptr<engine::Mesh> Strip(const std::vector<Vec3>& points, float from, float to, float lift, float tileM) {
-    engine::MeshData data;
-    float along = 0.0f;
-    for (size_t i = 0; i < points.size(); ++i) {
-        const Vec3 before = points[i > 0 ? i - 1 : i], after = points[i + 1 < points.size() ? i + 1 : i];
-        Vec3 tangent = engine::Normalized(Vec3{after.x - before.x, 0.0f, after.z - before.z});
-        if (engine::Length(tangent) == 0.0f) tangent = {0.0f, 0.0f, 1.0f};
-        const Vec3 across{tangent.z, 0.0f, -tangent.x};  // to the right of the direction of travel
-        if (i > 0) along += engine::Length(points[i] - points[i - 1]);
-        for (const float offset : {from, to}) {
-            data.positions.push_back(points[i] + across * offset + Vec3{0.0f, lift, 0.0f});
-            data.normals.push_back({0.0f, 1.0f, 0.0f});
-            data.uvs.push_back({offset == from ? 0.0f : 1.0f, along / tileM});
-        }
-        if (i == 0) continue;
-        const uint32_t base = static_cast<uint32_t>(i * 2);
-        // Clockwise from above (left-handed world): left-before, left-now, right-now; and so on.
-        data.indices.insert(data.indices.end(), {base - 2, base, base + 1, base - 2, base + 1, base - 1});
-    }
-    return engine::Mesh::Create(std::move(data), "road");
-}
-
 void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& level, LevelObjects& out) {
     const auto& g = level.ground;
     const int samples = std::max(2, static_cast<int>(std::lround(g.sizeM / g.cellM)) + 1);
@@ -118,8 +102,12 @@ void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& 
         for (int ix = 0; ix < samples; ++ix) {
             const float x = static_cast<float>(ix) * g.cellM - half, z = static_cast<float>(iz) * g.cellM - half;
             const RoadNearby road = NearestRoad(level, x, z);  // once a sample: it is most of the cost
-            heights.push_back(FlattenedHeight(level, road, x, z));
-            const float verge = SmoothStep(g.roadMarginM + 2.0f, 0.0f, road.edgeDistance);
+            const float uncut = FlattenedHeightWithoutRivers(level, road, x, z);
+            const float height = game::RiverCutHeight(level, x, z, uncut);
+            heights.push_back(height);
+            // Verges and the banks of a channel are bare earth.
+            const float bank = SmoothStep(0.0f, 1.5f, uncut - height);
+            const float verge = std::max(SmoothStep(g.roadMarginM + 2.0f, 0.0f, road.edgeDistance), bank);
             weights.push_back({1.0f - verge, verge, 0.0f, 0.0f});
         }
     GameObject& ground = world.CreateObject("Ground", &root);
@@ -327,6 +315,7 @@ LevelObjects BuildLevelWorld(engine::World& world, const LevelDefinition& level,
     BuildCoins(world, things, level, shapes);
     BuildGates(world, things, level, shapes);
     BuildWater(world, things, level, shapes);
+    BuildRivers(world, things, level);
     return out;
 }
 

@@ -6,6 +6,7 @@ checkpoints, coins, gates and water are placed by distance along that route, so 
 keeps everything on the road. Run from anywhere: python3 tools/generate_levels.py
 The JSON files are what the game reads; edit a layout here and rerun rather than hand-editing.
 """
+import itertools
 import json
 import math
 import os
@@ -184,7 +185,114 @@ def build(layout):
         x, z, yaw = (side[0], side[1], 0) if s == "at" else route.at(s, side)
         water.append(volume(x, -1.5, z, yaw, [size[0], 2, size[1]]))
     level["water"] = water
+    if layout.get("rivers"):
+        level["rivers"] = [river_course(*r) for r in layout["rivers"]]
     return level, route
+
+
+RIVER_SURFACE_Y, RIVER_DEPTH = -2.0, 2.0
+RIVER_BANK = 6.0  # the game's bank slope beyond the water line
+
+
+def river_course(anchors, width):
+    """A river across the whole ground from west to east through its anchor points (x, z), easing
+    between them so that it crosses the road at right angles at each."""
+    return {"width_m": width, "depth_m": RIVER_DEPTH, "surface_y": RIVER_SURFACE_Y,
+            "points": [[r2(x), r2(river_z(x, anchors))] for x in range(-300, 301, 10)]}
+
+
+def river_z(x, anchors):
+    if x <= anchors[0][0]:
+        return anchors[0][1]
+    for (ax, az), (bx, bz) in zip(anchors, anchors[1:]):
+        if x <= bx:
+            t = (x - ax) / (bx - ax)
+            return az + (bz - az) * (1 - math.cos(math.pi * t)) / 2
+    return anchors[-1][1]
+
+
+def river_crossings(route, anchors):
+    """Distances along the route where it crosses the river, from the route's dense samples."""
+    out = []
+    for a, b in zip(route.samples, route.samples[1:]):
+        da = a[2] - river_z(a[1], anchors)
+        db = b[2] - river_z(b[1], anchors)
+        if (da < 0) != (db < 0):  # a zero counts as above, so a touch is one crossing
+            out.append(a[0])
+    return out
+
+
+def river_keeps_off_road(route, anchors, crossings, width, road_width=8):
+    """Away from its bridges the river and its banks keep off the road, edges included."""
+    pts = [(x, river_z(x, anchors)) for x in range(-300, 301, 10)]
+    span = width / 2 + RIVER_BANK + 1  # half a square bridge
+    need = width / 2 + RIVER_BANK + 1
+    for s, x, z, yaw in route.samples[::2]:
+        if any(abs(s - c) <= span + 2 for c in crossings):
+            continue
+        rx, rz = right(yaw)
+        for side in (-road_width / 2, 0, road_width / 2):
+            px, pz = x + rx * side, z + rz * side
+            for (ax, az), (bx, bz) in zip(pts, pts[1:]):
+                dx, dz = bx - ax, bz - az
+                t = max(0.0, min(1.0, ((px - ax) * dx + (pz - az) * dz) / (dx * dx + dz * dz)))
+                if math.hypot(ax + dx * t - px, az + dz * t - pz) < need:
+                    return False
+    return True
+
+
+def place_rivers(route, count, width, keep_clear, ponds, level):
+    """Rivers crossing each column of the route once, on a north-south straight, each bridge
+    clear of stops, gates, the start, the drop point and the ponds, and far from the other river."""
+    span = width / 2 + RIVER_BANK + 1  # half a bridge, across
+    clear = lambda s: route.straight_at(s, span + 3) and all(abs(s - k) > span + 30 for k in keep_clear)
+    def square(s, anchors):
+        # A north-south road met by the river running east-west: the bridge is short and straight.
+        x, _, yaw = route.at(s)
+        slope = (river_z(x + 2, anchors) - river_z(x - 2, anchors)) / 4
+        return abs(math.sin(math.radians(yaw))) < 1e-6 and abs(slope) < 0.15
+
+    columns = []
+    for s, x, z, yaw in route.samples:
+        if abs(math.sin(math.radians(yaw))) > 1e-6 or not clear(s):
+            continue
+        for column in columns:
+            if abs(column["x"] - x) < 50:
+                column["places"].append((x, z))
+                break
+        else:
+            columns.append({"x": x, "places": [(x, z)]})
+    columns.sort(key=lambda c: c["x"])
+    rivers = []
+    for k in range(count):
+        found = None
+        for target in (10 + (k - (count - 1) / 2) * 120, -60, 80, -120, 140):
+            options = []
+            for column in columns:
+                places = [p for p in column["places"] if all(abs(p[1] - river_z(p[0], r)) >= 60 for r in rivers)]
+                places.sort(key=lambda p: abs(p[1] - target))
+                options.append(places[::3][:8])  # a few well apart
+            for tried, anchors in enumerate(itertools.product(*options)):
+                if tried > 1500:
+                    break
+                anchors = sorted(anchors)
+                if any(abs(b[0] - a[0]) < 40 for a, b in zip(anchors, anchors[1:])):
+                    continue
+                crossings = river_crossings(route, anchors)
+                # Ponds (at most 40 m long) stay off the channel and its banks.
+                dry = all(abs(pz - river_z(px + dx, anchors)) > 20 + width / 2 + RIVER_BANK + 6
+                          for px, pz in ponds for dx in (-20, 0, 20))
+                if (dry and len(crossings) == len(anchors) and all(clear(s) and square(s, anchors) for s in crossings)
+                        and river_keeps_off_road(route, anchors, crossings, width)):
+                    found = anchors
+                    break
+            if found:
+                break
+        if not found:
+            print("green %d: room for %d of %d rivers" % (level, len(rivers), count))
+            break  # the route leaves room for fewer
+        rivers.append(found)
+    return [(anchors, width) for anchors in rivers]
 
 
 def city_streets(width):
@@ -382,14 +490,24 @@ def country_layout(mode, level):
     if mode == "green" and level % 2 == 1:
         gates = place_on_straights(route, [route.length * 0.3, route.length * 0.75][: 1 + level // 10],
                                    keep_clear=stop_s + [0, route.length - 20], spacing=25)
+    rivers, bridges = [], []
+    if mode == "green":
+        rivers = place_rivers(route, 1 if level < 8 else 2, 12 + 2 * (level // 5),
+                              stop_s + gates + [0, route.length - 20], [], level)
+        bridges = [s for anchors, _ in rivers for s in river_crossings(route, anchors)]
     water = []
     for a, b in sorted(route.straights(), key=lambda r: r[0] - r[1]):
         mid = (a + b) / 2
-        if b - a >= 70 and all(abs(mid - s) > 40 for s in stop_s) and len(water) < 1 + level // 6:
+        if (b - a >= 70 and all(abs(mid - s) > 40 for s in stop_s) and all(abs(mid - s) > 60 for s in bridges)
+                and len(water) < 1 + level // 6):
             water.append((mid, 4 + 8 + 10, (20, min(40, b - a - 20))))
+    for anchors, width in rivers:
+        for s, side, _ in water:
+            px, pz, _ = route.at(s, side)
+            assert all(abs(pz - river_z(px + dx, anchors)) > 20 + width / 2 + RIVER_BANK for dx in (-20, 0, 20)), (level, s)
     spacing = 2 * radius + gap
     hills = [(x0 + spacing * (c + 0.5), z, 50, h) for c, (z, h) in enumerate([(0, 12), (-120, 16), (120, 14), (40, 10)])]
-    return dict(mode=mode, level=level, time=time, reward=reward(level), width=8,
+    return dict(mode=mode, level=level, time=time, reward=reward(level), width=8, rivers=rivers,
                 route=(x0, z0, 0, route_ops_of(route)),
                 stops=[(s, figures_for(level, k)) for k, s in enumerate(stop_s)],
                 checkpoints=spread(route.length, 130, 70, stop_s), coins=spread(route.length, 70, 40, stop_s + gates, clear=6),
@@ -483,6 +601,17 @@ class Writer:
                     for j in range(0, len(pts), 4):
                         chunk = ", ".join(self.inline(p) for p in pts[j:j + 4])
                         out.append("      " + chunk + ("," if j + 4 < len(pts) else ""))
+                    out.append("    ]}" + ("," if i < len(value) - 1 else ""))
+                out.append("  ]" + comma)
+            elif key == "rivers":
+                out.append('  "rivers": [')
+                for i, river in enumerate(value):
+                    head = {k: v for k, v in river.items() if k != "points"}
+                    out.append("    " + self.inline(head)[:-1] + ', "points": [')
+                    pts = river["points"]
+                    for j in range(0, len(pts), 6):
+                        chunk = ", ".join(self.inline(p) for p in pts[j:j + 6])
+                        out.append("      " + chunk + ("," if j + 6 < len(pts) else ""))
                     out.append("    ]}" + ("," if i < len(value) - 1 else ""))
                 out.append("  ]" + comma)
             elif key == "stops":

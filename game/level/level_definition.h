@@ -2,6 +2,7 @@
 // One level as plain data, read from assets/levels/<mode>/levelNN.json (level_file.h) and turned
 // into scene objects by the scene builder. World space in metres, y up; a yaw is in degrees about
 // y, 0 facing +z and 90 facing +x (engine::Quat::Euler({0, yaw, 0})).
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,32 @@ struct LevelHill {
     float heightM = 0.0f;
 };
 
+// A river across the land: a channel of `widthM` at the water line cut `depthM` below its
+// `surfaceY`, along the polyline of its centre (x and z; y is ignored). Where a road crosses it
+// the road goes over a bridge; the water beside the bridges fails a bus that drives in.
+struct LevelRiver {
+    float widthM = 0.0f;
+    float depthM = 0.0f;
+    float surfaceY = 0.0f;
+    std::vector<engine::Vec3> points;
+};
+
+// Where a road crosses a river: the crossing point at the road's height, the road's direction
+// there (unit, on the ground plane), the road's width and the length of the bridge along the road
+// (bank to bank, with the banks' slopes).
+struct RiverCrossing {
+    engine::Vec3 point;
+    engine::Vec3 roadDirection;
+    float roadWidthM = 0.0f;
+    float bridgeLengthM = 0.0f;
+    std::size_t river = 0;
+};
+
+// Metres beyond a river's water line over which its banks rise to the land.
+inline constexpr float kRiverBankM = 6.0f;
+// Metres of a river's water beside a road left without a fail volume, from the road's edge.
+inline constexpr float kRiverRoadClearanceM = 1.5f;
+
 // The ground: a square heightfield of `sizeM` centred on the origin with cells of `cellM`, at
 // `baseHeightM` plus its hills; flattened to the road's height within `roadMarginM` of a road's
 // edge, so roads lie flat on it.
@@ -99,6 +126,7 @@ struct LevelDefinition {
     std::vector<engine::Vec3> coins;
     std::vector<LevelVolume> water;
     std::vector<LevelRoad> roads;
+    std::vector<LevelRiver> rivers;
     LevelGround ground;
 };
 
@@ -114,6 +142,18 @@ float GroundHeight(const LevelGround& ground, float x, float z);
 // empty when no road joins them or there are no roads. Cost: O(road points²) to find the
 // junctions, then Dijkstra over the points; well under a millisecond for a level's few hundred.
 std::vector<engine::Vec3> RouteBetween(const LevelDefinition& level, engine::Vec3 from, engine::Vec3 to);
+
+// Every crossing of a road segment with a river segment. Cost: roads' segments × rivers' segments.
+std::vector<RiverCrossing> RiverCrossings(const LevelDefinition& level);
+
+// The fail volumes of the rivers' water: boxes of about 10 m along each river from its bed to just
+// above its surface, leaving out the water within kRiverRoadClearanceM of a road's edge (under and
+// beside its bridges). Cost: river pieces × road segments.
+std::vector<LevelVolume> RiverWaterVolumes(const LevelDefinition& level);
+
+// The ground's height at (x, z) cut down by the rivers' channels: `height` where no river is near,
+// down to a river's bed at its centre. Cost: one term per river segment.
+float RiverCutHeight(const LevelDefinition& level, float x, float z, float height);
 
 // The unit direction a yaw faces, on the ground plane.
 engine::Vec3 YawForward(float yawDeg);

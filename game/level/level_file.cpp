@@ -177,6 +177,22 @@ LevelRoad ReadRoad(const Json& json, const std::string& path) {
     return road;
 }
 
+LevelRiver ReadRiver(const Json& json, const std::string& path) {
+    const Object object(json, path, {"width_m", "depth_m", "surface_y", "points"});
+    LevelRiver river;
+    river.widthM = ReadFloat(object["width_m"], object.Path("width_m"));
+    river.depthM = ReadFloat(object["depth_m"], object.Path("depth_m"));
+    river.surfaceY = ReadFloat(object["surface_y"], object.Path("surface_y"));
+    const Json& points = ReadArray(object["points"], object.Path("points"));
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const std::string at = Index(object.Path("points"), i);
+        const Json& point = ReadArray(points[i], at);
+        if (point.size() != 2) Fail(at, "expected [x, z]");
+        river.points.push_back({ReadFloat(point[0], Index(at, 0)), 0.0f, ReadFloat(point[1], Index(at, 1))});
+    }
+    return river;
+}
+
 // A map destination as written: the index of a stop, or -1 for the drop point.
 int ReadDestination(const Json& json, const std::string& path) {
     if (json.is_object() && json.contains("drop_point")) {
@@ -197,7 +213,7 @@ ReadLevel ReadDocument(const Json& json) {
     const Object root(json, "",
                       {"mode", "level", "level_time_s", "level_reward", "start", "ground", "roads", "stops",
                        "checkpoints", "drop_point"},
-                      {"map_destinations", "gates", "coins", "water"});
+                      {"map_destinations", "gates", "coins", "water", "rivers"});
     ReadLevel read;
     LevelDefinition& level = read.level;
     level.mode = ReadMode(root["mode"], "mode");
@@ -234,6 +250,10 @@ ReadLevel ReadDocument(const Json& json) {
     if (root.Has("water")) {
         const Json& water = ReadArray(root["water"], "water");
         for (std::size_t i = 0; i < water.size(); ++i) level.water.push_back(ReadVolume(water[i], Index("water", i)));
+    }
+    if (root.Has("rivers")) {
+        const Json& rivers = ReadArray(root["rivers"], "rivers");
+        for (std::size_t i = 0; i < rivers.size(); ++i) level.rivers.push_back(ReadRiver(rivers[i], Index("rivers", i)));
     }
     return read;
 }
@@ -415,6 +435,14 @@ std::string ValidateLevel(const LevelDefinition& level) {
     for (std::size_t i = 0; i < level.gates.size(); ++i)
         check.Require(level.gates[i].widthM > 0.0f, Index("gates", i) + ".width_m", "must be above 0");
     for (std::size_t i = 0; i < level.water.size(); ++i) check(PositiveSize(level.water[i].size, Index("water", i) + ".size"));
+    for (std::size_t i = 0; i < level.rivers.size(); ++i) {
+        const LevelRiver& river = level.rivers[i];
+        const std::string at = Index("rivers", i);
+        // Narrower than the banks' slope, the channel would not reach its bed.
+        check.Require(river.widthM >= 8.0f && river.widthM <= 60.0f, at + ".width_m", "must be 8..60");
+        check.Require(river.depthM > 0.0f && river.depthM <= 10.0f, at + ".depth_m", "must be above 0 and at most 10");
+        check.Require(river.points.size() >= 2, at + ".points", "needs at least 2 points");
+    }
     if (!check.Failed()) CheckRoute(level, check);
     return check.First();
 }

@@ -259,6 +259,7 @@ TEST_P(LevelAssetsTest, CheckpointsSpanTheRoadOnTheWayInTheirOrder) {
 }
 
 TEST_P(LevelAssetsTest, WaterAndPassengersStayOffEveryRoadAndCoinsAndGatesOnTheWay) {
+    const std::vector<game::LevelVolume> riverWater = game::RiverWaterVolumes(*level);
     for (const game::LevelRoad& road : level->roads) {
         const float edge = road.widthM / 2.0f + kClearanceM;
         for (size_t i = 1; i < road.points.size(); ++i) {
@@ -268,6 +269,9 @@ TEST_P(LevelAssetsTest, WaterAndPassengersStayOffEveryRoadAndCoinsAndGatesOnTheW
                 const Vec3 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(std::max(steps, 1)));
                 for (size_t w = 0; w < level->water.size(); ++w)
                     ASSERT_GT(BoxDistance(p, level->water[w]), edge) << "water " << w << " on road " << road.name;
+                for (size_t w = 0; w < riverWater.size(); ++w)
+                    ASSERT_GT(BoxDistance(p, riverWater[w]), road.widthM / 2.0f + game::kRiverRoadClearanceM - 0.01f)
+                        << "river water " << w << " on road " << road.name;
             }
         }
         for (size_t s = 0; s < level->stops.size(); ++s)
@@ -300,6 +304,49 @@ TEST_P(LevelAssetsTest, GroundCoversEveryRoadAndItsHillsStandAwayFromThem) {
             EXPECT_LE(std::fabs(p.z) + road.widthM / 2.0f, ground.sizeM / 2.0f) << road.name;
             // Flattening the ground under a road must not cut a wall into a hill.
             EXPECT_NEAR(game::GroundHeight(ground, p.x, p.z), p.y + ground.baseHeightM, 1.0f) << road.name;
+        }
+}
+
+TEST_P(LevelAssetsTest, RiversAreCrossedOnStraightSquareBridgesAndKeepOffTheRoadsElsewhere) {
+    const std::vector<game::RiverCrossing> crossings = game::RiverCrossings(*level);
+    if (!level->rivers.empty()) {
+        EXPECT_FALSE(crossings.empty()) << "a river no road crosses";
+    }
+    std::vector<std::pair<std::string, Vec3>> marks = {{"the start", level->start.position},
+                                                       {"the drop point", level->dropPoint.pose.position}};
+    for (size_t s = 0; s < level->stops.size(); ++s) marks.push_back({"stop " + std::to_string(s), level->stops[s].volume.pose.position});
+    for (size_t g = 0; g < level->gates.size(); ++g) marks.push_back({"gate " + std::to_string(g), level->gates[g].pose.position});
+    for (const game::RiverCrossing& c : crossings) {
+        const float half = c.bridgeLengthM / 2.0f;
+        // Square: the bridge is no longer than a right-angled crossing needs, with a little slack.
+        const game::LevelRiver& river = level->rivers[c.river];
+        EXPECT_LE(c.bridgeLengthM, 1.1f * 2.0f * (river.widthM / 2.0f + game::kRiverBankM + 1.0f));
+        for (const auto& [what, at] : marks) EXPECT_GT(Flat(at, c.point), half + 10.0f) << what << " on a bridge";
+        // Straight over the deck: every road point on it lies on the crossing's line.
+        for (const game::LevelRoad& road : level->roads)
+            for (const Vec3& p : road.points) {
+                const Vec3 d = p - c.point;
+                const float along = d.x * c.roadDirection.x + d.z * c.roadDirection.z;
+                const float across = d.x * c.roadDirection.z - d.z * c.roadDirection.x;
+                if (std::fabs(along) <= half && std::fabs(across) < c.roadWidthM) {
+                    EXPECT_LE(std::fabs(across), 0.5f) << road.name;
+                }
+            }
+    }
+    // Away from the bridges no channel cuts into a road, edges included.
+    for (const game::LevelRoad& road : level->roads)
+        for (size_t i = 1; i < road.points.size(); ++i) {
+            const Vec3 a = road.points[i - 1], b = road.points[i];
+            const Vec3 across = Vec3{b.z - a.z, 0.0f, a.x - b.x} * (1.0f / std::max(Flat(a, b), 1e-3f));
+            for (const float side : {-road.widthM / 2.0f, 0.0f, road.widthM / 2.0f}) {
+                const Vec3 p = a + across * side;
+                const bool onBridge = std::any_of(crossings.begin(), crossings.end(), [&](const game::RiverCrossing& c) {
+                    return Flat(p, c.point) <= c.bridgeLengthM / 2.0f + 1.0f;
+                });
+                if (!onBridge) {
+                    ASSERT_NEAR(game::RiverCutHeight(*level, p.x, p.z, p.y), p.y, 0.01f) << road.name << " point " << i;
+                }
+            }
         }
 }
 
