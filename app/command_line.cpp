@@ -90,7 +90,7 @@ std::string HelpText() {
            "  --seconds N          run N seconds of frames, then quit cleanly (saves)\n"
            "  --data-dir DIR       keep the saved game in DIR (default $XDG_DATA_HOME/busline)\n"
            "  --print-store        print every saved key as key=value, sorted, and exit\n"
-           "  --set KEY=VALUE      override a setting of assets/config/settings.json (repeatable;\n"
+           "  --set KEY=VALUE      override a setting of the game's config/settings.json (repeatable;\n"
            "                       the settings are listed below)\n"
            "  --assets DIR         read the game's data from DIR (it must hold config/settings.json)\n"
            "  --seed N             seed of the game's random source\n"
