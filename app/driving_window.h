@@ -2,15 +2,19 @@
 // What the window does for the player while a level is driven: it pauses the level when the
 // window loses focus, and hides the mouse pointer while the bus is driven by keys or a gamepad.
 
+namespace engine {
+class InputState;
+}
+
 namespace app {
 
 // True while a level is being driven: its play screen shows the driving panel and time runs.
 // Cost: a few pointer reads.
 bool IsDrivingALevel();
 
-// Pauses the level being driven as its pause button does; false (nothing done) when no level is
-// being driven. Cost: that of the pause button.
-bool PauseLevelOnFocusLoss();
+// The window lost focus: every key and button is let go, and a level being driven is paused as
+// its pause button does. True when it paused one. Cost: that of the pause button.
+bool LoseFocus(engine::InputState& input);
 
 // The kind of the last input event of a frame that says which hand is on the controls.
 enum class PointerHint { None, KeyOrPad, Mouse };

@@ -51,9 +51,8 @@ WindowFrameEvents PumpWindowEvents(engine::GameWindow& window, engine::InputStat
         }
         if (event.type == SDL_WINDOWEVENT) {
             if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                input.ReleaseAll();
-                // As the pause button does: a player who switched away comes back to a paused bus.
-                if (PauseLevelOnFocusLoss()) frame.pausedOnFocusLoss = true;
+                // A player who switched away comes back to a paused bus.
+                if (LoseFocus(input)) frame.pausedOnFocusLoss = true;
             }
             if (ChangesPlacement(event.window.event)) frame.placementChanged = true;
             continue;
