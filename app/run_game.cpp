@@ -10,18 +10,19 @@
 #include <optional>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/ad_network.h"
 #include "app/data_folder.h"
 #include "app/display_check.h"
+#include "app/driving_window.h"
 #include "app/game_data.h"
 #include "app/known_settings.h"
 #include "app/script_runner.h"
 #include "app/window_events.h"
 #include "app/window_placement.h"
-#include "app/driving_window.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/null_audio_clock.h"
 #include "engine/core/log.h"
