@@ -39,6 +39,14 @@ bool ParseWhole(const std::string& text, int& out) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+bool ParseSide(std::string_view text, int smallest, int& out) {
+    if (text.empty() || text.size() > 5 || text.front() == '0') return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size() && out >= smallest && out <= kLargestWindowSide;
+}
+
 // Every option takes "--"; "-h" is the one short spelling.
 bool LooksLikeAnOption(const std::string& text) { return text.rfind("--", 0) == 0 || text == "-h"; }
 
@@ -63,15 +71,26 @@ std::string KnownSettingsHelp() {
 
 }  // namespace
 
+bool ParseWindowSize(const std::string& text, WindowSizeFlag& out) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    WindowSizeFlag size;
+    if (!ParseSide(std::string_view(text).substr(0, x), kSmallestWindowWidth, size.width)) return false;
+    if (!ParseSide(std::string_view(text).substr(x + 1), kSmallestWindowHeight, size.height)) return false;
+    out = size;
+    return true;
+}
+
 std::string HelpText() {
     return "Usage: busline [options]\n"
            "\n"
            "  --help               show this text and exit\n"
+           "  --version            print the game's version and exit\n"
            "  --headless           run without window or sound; frames of 1/60 s, as fast as possible\n"
            "  --seconds N          run N seconds of frames, then quit cleanly (saves)\n"
            "  --data-dir DIR       keep the saved game in DIR (default $XDG_DATA_HOME/busline)\n"
            "  --print-store        print every saved key as key=value, sorted, and exit\n"
-           "  --set KEY=VALUE      override a setting of assets/config/settings.json (repeatable;\n"
+           "  --set KEY=VALUE      override a setting of the game's config/settings.json (repeatable;\n"
            "                       the settings are listed below)\n"
            "  --assets DIR         read the game's data from DIR (it must hold config/settings.json)\n"
            "  --seed N             seed of the game's random source\n"
@@ -89,6 +108,9 @@ std::string HelpText() {
            "  --autoplay MODE LEVEL  as --play, with the autopilot at the wheel; prints the level's\n"
            "                       events and its outcome, and exits 0 when completed, 1 otherwise\n"
            "  --bus N              with --play or --autoplay: drive bus N (1-4); default the stored one\n"
+           "  --fullscreen         this run in full screen (the window's remembered state is kept)\n"
+           "  --windowed           this run in a window\n"
+           "  --size WxH           this run's window size in pixels, e.g. 1280x720 (320x200 or more)\n"
            "  --script FILE        run the steps of FILE (wait, tap, hold, expect-shown,\n"
            "                       expect-hidden, expect-text, expect-store, set-store, autoplay,\n"
            "                       screenshot), then quit; exit 1 at the first failed step\n"
@@ -103,7 +125,9 @@ std::string HelpText() {
            "2 for a bad command line or a malformed script, 1 when the game cannot run (no display:\n"
            "use --headless) or a step of the script failed.\n"
            "\n"
-           "In the window: F11 toggles full screen, F3 the frame-rate counter.\n";
+           "In the window: F11 toggles full screen, F3 the frame-rate counter. The window's size,\n"
+           "position and full screen are remembered between runs; vsync is on unless the setting\n"
+           "VSync is false. The game pauses when its window loses focus during a level.\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -126,6 +150,26 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--fullscreen" || arg == "--windowed") {
+            const bool full = arg == "--fullscreen";
+            if (o.fullscreen && *o.fullscreen != full) {
+                result.error = "--fullscreen and --windowed cannot both be used";
+                return result;
+            }
+            o.fullscreen = full;
+        } else if (arg == "--size") {
+            const std::string* v = value("a window size WIDTHxHEIGHT");
+            if (!v) return result;
+            WindowSizeFlag size;
+            if (!ParseWindowSize(*v, size)) {
+                result.error = "--size needs WIDTHxHEIGHT in pixels such as 1280x720 (at least " +
+                               std::to_string(kSmallestWindowWidth) + "x" + std::to_string(kSmallestWindowHeight) +
+                               ", at most " + std::to_string(kLargestWindowSide) + " a side), not '" + *v + "'";
+                return result;
+            }
+            o.windowSize = size;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--print-store") {
@@ -271,6 +315,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (o.screenshot && o.headless) {
         result.error = "screenshots need a window: --screenshot cannot be used with --headless";
+        return result;
+    }
+    if (o.headless && (o.fullscreen || o.windowSize)) {
+        result.error = std::string(o.windowSize ? "--size" : *o.fullscreen ? "--fullscreen" : "--windowed") +
+                       " sets the window: it cannot be used with --headless";
         return result;
     }
     if (o.screenshot && !o.seconds) {

@@ -6,8 +6,15 @@
 
 namespace app {
 
+// A window size in pixels, as --size gives it.
+struct WindowSizeFlag {
+    int width = 0;
+    int height = 0;
+};
+
 struct Options {
     bool help = false;
+    bool version = false;        // print "busline X.Y.Z" and exit
     bool headless = false;       // null backends, fixed 1/60 s frames, as fast as possible
     bool printStore = false;     // print every stored key and exit
     std::optional<double> seconds;  // quit cleanly after this much frame time (unscaled, ads included)
@@ -26,7 +33,20 @@ struct Options {
     int playLevel = 0;                      // 1..15
     std::optional<int> playBus;             // 1..4
     bool autoplay = false;                  // the autopilot drives; the exit status is the outcome
+    // For this run only, over the remembered window: --fullscreen (true) or --windowed (false),
+    // and --size WxH.
+    std::optional<bool> fullscreen;
+    std::optional<WindowSizeFlag> windowSize;
 };
+
+// The sizes --size accepts, pixels.
+inline constexpr int kSmallestWindowWidth = 320;
+inline constexpr int kSmallestWindowHeight = 200;
+inline constexpr int kLargestWindowSide = 16384;
+
+// "1280x720" into its two sides, each a plain decimal number within the limits above; false
+// for anything else ("1280X720", "+1280x720", "1280x", " 1280x720"). Cost: O(length).
+bool ParseWindowSize(const std::string& text, WindowSizeFlag& out);
 
 struct ParseResult {
     Options options;

@@ -56,6 +56,11 @@ std::string CheckAdNetwork(std::string_view value) {
     return mobileads::ApplyNetworkProfile(value, scratch);
 }
 
+std::string CheckBool(std::string_view value) {
+    if (value == "true" || value == "false" || value == "1" || value == "0") return "";
+    return "needs true or false, not " + Quoted(value);
+}
+
 const KnownSetting* Find(std::string_view key) {
     for (const KnownSetting& known : KnownSettings())
         if (key == known.key) return &known;
@@ -71,6 +76,7 @@ const std::vector<KnownSetting>& KnownSettings() {
         {"PackageIdentifier", "a package identifier such as org.busline.game", CheckPackageIdentifier},
         {"PrivacyLink", "an http(s) link", CheckLink},
         {"StoreAppDetailsUrl", "an http(s) link the package identifier is appended to", CheckLink},
+        {kVsyncSetting, "true or false: wait for the display's refresh (default true)", CheckBool},
     };
     return known;
 }

@@ -11,6 +11,9 @@ class Settings;
 
 namespace app {
 
+// The setting that turns waiting for the display's refresh off ("false"); on by default.
+inline constexpr const char* kVsyncSetting = "VSync";
+
 struct KnownSetting {
     const char* key;
     const char* holds;  // "an http(s) link", for messages and --help

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/game_data.h"
 #include "app/run_game.h"
 
 namespace {
@@ -30,6 +31,10 @@ int main(int argc, char** argv) {
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "busline: %s\n", parsed.error.c_str());
         return 2;
+    }
+    if (parsed.options.version) {
+        std::printf("busline %s\n", app::GameVersion());
+        return FinishOutput(0);
     }
     if (parsed.options.help) {
         std::fputs(app::HelpText().c_str(), stdout);

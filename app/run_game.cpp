@@ -10,14 +10,19 @@
 #include <optional>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "app/ad_network.h"
 #include "app/data_folder.h"
 #include "app/display_check.h"
+#include "app/driving_window.h"
+#include "app/game_data.h"
 #include "app/known_settings.h"
 #include "app/script_runner.h"
 #include "app/window_events.h"
+#include "app/window_placement.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/null_audio_clock.h"
 #include "engine/core/log.h"
@@ -129,9 +134,11 @@ private:
     bool open_ = false;
 };
 
-// The assets folder: --assets, else the one the game was built with.
+// The assets folder: --assets, else the one beside the executable (empty when it has none).
 std::filesystem::path AssetsFolder(const Options& options) {
-    return options.assetsDir ? std::filesystem::path(*options.assetsDir) : std::filesystem::path(BUSLINE_DEFAULT_ASSETS);
+    if (options.assetsDir) return *options.assetsDir;
+    std::string looked;
+    return InstalledGameData(looked);
 }
 
 // Every bus file is read once at start, so that a bad one stops the game with its file and field
@@ -202,6 +209,40 @@ int PrintStore(const std::filesystem::path& dataDir) {
     return 0;
 }
 
+// The displays a remembered window must fit on; none under SDL's offscreen driver, whose
+// made-up display would only shrink the pictures tests take.
+std::vector<DesktopRect> DisplaysToFit() {
+    std::string error;
+    const std::vector<engine::DisplayArea> areas = engine::GameWindow::UsableDisplays(error);
+    if (areas.empty()) engine::Log("window: " + error + "; the window is not fitted to a display");
+    std::vector<DesktopRect> rects;
+    if (std::string_view(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "offscreen") return rects;
+    for (const engine::DisplayArea& a : areas) rects.push_back(DesktopRect{a.xPx, a.yPx, a.widthPx, a.heightPx});
+    return rects;
+}
+
+// Follows the window as the player moves and resizes it; the size and position of a full-screen
+// or maximised window are not its own, so the last windowed ones are kept.
+void ObserveWindow(const engine::GameWindow& window, WindowPlacement& placement) {
+    placement.fullscreen = window.IsFullscreen();
+    if (placement.fullscreen || window.IsMaximized()) return;
+    int x = 0, y = 0, width = 0, height = 0;
+    window.Position(x, y);
+    window.Size(width, height);
+    if (width < kSmallestWindowWidth || height < kSmallestWindowHeight) return;
+    placement.x = x;
+    placement.y = y;
+    placement.width = width;
+    placement.height = height;
+}
+
+std::string Describe(const WindowPlacement& p) {
+    std::string text = std::to_string(p.width) + "x" + std::to_string(p.height);
+    text += p.x && p.y ? " at " + std::to_string(*p.x) + "," + std::to_string(*p.y) : " centred";
+    if (p.fullscreen) text += ", full screen";
+    return text;
+}
+
 // Everything one frame of the loop touches.
 struct GameLoop {
     const Options& options;
@@ -215,6 +256,8 @@ struct GameLoop {
     engine::FrameTimings* timings;  // nullptr without --stats
     engine::KeyValueStore& store;
     ScriptRunner* script;           // nullptr without --script
+    WindowPlacement* placement;     // the window as it is to be remembered; nullptr when headless
+    PointerVisibility pointer{};
     bool ranOutOfSeconds = false;   // --seconds ended the run
     std::string autoplayOutcome{};  // --autoplay: the level's outcome once its panel shows
 
@@ -247,6 +290,11 @@ struct GameLoop {
                 const WindowFrameEvents events = PumpWindowEvents(*window, input);
                 if (events.quit) break;
                 if (events.toggleFps) fps.Toggle();
+                if (events.placementChanged) ObserveWindow(*window, *placement);
+                if (events.pausedOnFocusLoss) engine::Log("window: focus lost during a level; paused");
+                const bool wasHidden = pointer.Hidden();
+                if (pointer.Frame(IsDrivingALevel(), events.lastPointerHint) != wasHidden)
+                    SDL_ShowCursor(pointer.Hidden() ? SDL_DISABLE : SDL_ENABLE);
                 glRenderer->SyncScreenSize();
             }
             if (script) {
@@ -329,6 +377,14 @@ int RunGame(const Options& options) {
         return 2;
     }
 
+    if (!options.assetsDir) {
+        std::string looked;
+        if (InstalledGameData(looked).empty()) {
+            std::fprintf(stderr, "busline: cannot find the game's data: %s; name its folder with --assets DIR\n",
+                         looked.c_str());
+            return 1;
+        }
+    }
     bool settingsOk = false;
     engine::Settings settings = LoadSettings(options, settingsOk);
     if (!settingsOk) return 2;
@@ -399,16 +455,30 @@ int RunGame(const Options& options) {
 
     engine::Renderer* renderer = nullptr;
     engine::GlRenderer* glRenderer = nullptr;
+    WindowPlacement rememberedWindow;
     if (options.headless) {
         renderer = &world.CreateSystem<engine::NullRenderer>();
     } else {
         std::string error;
-        window = engine::GameWindow::Open(engine::WindowSettings{}, error);
+        const WindowPlacement wanted = FitToDisplays(WithRunFlags(LoadWindowPlacement(store), options), DisplaysToFit());
+        engine::WindowSettings windowSettings;
+        windowSettings.widthPx = wanted.width;
+        windowSettings.heightPx = wanted.height;
+        windowSettings.xPx = wanted.x;
+        windowSettings.yPx = wanted.y;
+        windowSettings.fullscreen = wanted.fullscreen;
+        windowSettings.vsync = settings.GetBool(kVsyncSetting, true);
+        window = engine::GameWindow::Open(windowSettings, error);
         if (!window) {
             std::fprintf(stderr, "busline: cannot open the game window: %s; to run without a window, use --headless\n",
                          error.c_str());
             return 1;
         }
+        SDL_SetWindowMinimumSize(window->Handle(), kSmallestWindowWidth, kSmallestWindowHeight);
+        engine::Log("window: " + Describe(wanted) + (windowSettings.vsync ? ", vsync" : ", no vsync") +
+                    (RunChoosesWindow(options) ? " (for this run)" : ""));
+        rememberedWindow = wanted;
+        ObserveWindow(*window, rememberedWindow);
         glRenderer = &world.CreateSystem<engine::GlRenderer>(*window);
         renderer = glRenderer;
         // The screen stays on while the game asks for it (driving with no key pressed).
@@ -433,7 +503,8 @@ int RunGame(const Options& options) {
     std::optional<engine::FrameTimings> timings;  // fixed size, and only kept for --stats
     if (options.stats) timings.emplace();
     GameLoop loop{options, world,  platform, input, *renderer, window.get(), glRenderer,
-                  fps,     timings ? &*timings : nullptr, store, script ? &*script : nullptr};
+                  fps,     timings ? &*timings : nullptr, store, script ? &*script : nullptr,
+                  window ? &rememberedWindow : nullptr};
     loop.Run();
     if (g_stopSignal) engine::Log("quit: " + StopSignalName(g_stopSignal) + "; saving the game and quitting");
 
@@ -465,6 +536,8 @@ int RunGame(const Options& options) {
     renderer->Overlays().Remove(fps);
     world.Shutdown();
     controllers.reset();
+    // The window of a run whose command line chose it is not the player's to remember.
+    if (window && !RunChoosesWindow(options)) SaveWindowPlacement(store, rememberedWindow);
     if (!store.Save()) return 1;
     return status;
 }

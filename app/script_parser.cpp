@@ -28,6 +28,7 @@ constexpr StepShape kShapes[] = {
     {"expect-store", ScriptStepKind::ExpectStore, Argument::NameAndRest, "a key and a value"},
     {"set-store", ScriptStepKind::SetStore, Argument::NameAndRest, "a key and a value"},
     {"autoplay", ScriptStepKind::Autoplay, Argument::None, "nothing"},
+    {"focus-lost", ScriptStepKind::FocusLost, Argument::None, "nothing"},
     {"screenshot", ScriptStepKind::Screenshot, Argument::Rest, "a file name"},
 };
 

@@ -13,6 +13,7 @@
 //   expect-store KEY VALUE    the store's value of KEY, as text, is VALUE
 //   set-store KEY VALUE       stores an int, else a float, else a string, and saves
 //   autoplay                  hands the running level to the autopilot until its outcome
+//   focus-lost                as when the window loses focus: keys let go, a driven level paused
 //   screenshot FILE           writes the next drawn frame as a PNG (needs a window)
 #include <cstddef>
 #include <filesystem>
@@ -23,7 +24,7 @@
 namespace app {
 
 enum class ScriptStepKind {
-    Wait, Tap, Hold, ExpectShown, ExpectHidden, ExpectText, ExpectStore, SetStore, Autoplay, Screenshot
+    Wait, Tap, Hold, ExpectShown, ExpectHidden, ExpectText, ExpectStore, SetStore, Autoplay, Screenshot, FocusLost
 };
 
 struct ScriptStep {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/driving_window.h"
 #include "app/script_checks.h"
 #include "engine/core/log.h"
 #include "engine/core/script_autoplay.h"
@@ -83,6 +84,9 @@ void ScriptRunner::Begin(const ScriptTargets& targets, const ScriptStep& step) {
             phase_ = Phase::Autoplaying;
             return;
         }
+        case ScriptStepKind::FocusLost:
+            LoseFocus(targets.input);
+            return;
         case ScriptStepKind::Screenshot:
             if (!targets.renderer.RequestCapture()) {
                 Fail(step, "needs a window (this run draws nothing)");

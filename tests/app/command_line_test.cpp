@@ -39,6 +39,29 @@ TEST_F(BuslineTest, HelpListsTheScenesAndTheSettings) {
         EXPECT_THAT(r.out, HasSubstr(std::string("\n  ") + key + " "));
 }
 
+TEST_F(BuslineTest, VersionIsTheProjectsAndTheHelpNamesTheWindowOptions) {
+    auto r = Run({"--version"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, std::string("busline ") + BUSLINE_VERSION + "\n");
+    EXPECT_EQ(r.err, "");
+    auto help = Run({"--help"});
+    for (const char* flag : {"--version", "--fullscreen", "--windowed", "--size WxH"}) EXPECT_THAT(help.out, HasSubstr(flag));
+    EXPECT_THAT(help.out, HasSubstr("\n  VSync "));
+}
+
+// Good sizes parse (the limits included): with --headless only the pairing is refused.
+TEST_F(BuslineTest, GoodWindowFlagsAndVsyncSettingParse) {
+    auto r = Run({"--headless", "--data-dir", data.string(), "--seconds", "0.1", "--set", "VSync=false"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(r.err, Not(HasSubstr("settings:")));
+    for (const char* size : {"320x200", "1280x720", "16384x16384"}) {
+        SCOPED_TRACE(size);
+        auto bad = Run({"--size", size, "--headless"});
+        EXPECT_EQ(bad.exitCode, 2);
+        EXPECT_THAT(bad.err, HasSubstr("--size sets the window"));  // parsed; only the pairing is refused
+    }
+}
+
 TEST_F(BuslineTest, OutputThatCannotBeWrittenIsAFailure) {
     auto r = test::RunWith(BUSLINE_EXE, {"--help"}, {}, "/dev/full", dir.Path());
     EXPECT_EQ(r.exitCode, 1);
@@ -99,6 +122,29 @@ TEST_F(BuslineTest, BadCommandLinesSayWhatIsWrongAndExitWithTwo) {
         {{"--quality", "-1"}, "not '-1'"},
         {{"--quality", "1.5"}, "not '1.5'"},
         {{"--quality", "high"}, "not 'high'"},
+        // The window of one run: WIDTHxHEIGHT in plain decimal within the limits, one mode.
+        {{"--size"}, "--size needs a window size WIDTHxHEIGHT"},
+        {{"--size", "--fullscreen"}, "--size needs a window size WIDTHxHEIGHT, not the option '--fullscreen'"},
+        {{"--size", "800"}, "--size needs WIDTHxHEIGHT in pixels such as 1280x720 (at least 320x200, at most 16384 a side), not '800'"},
+        {{"--size", "800x"}, "not '800x'"},
+        {{"--size", "x600"}, "not 'x600'"},
+        {{"--size", "800X600"}, "not '800X600'"},
+        {{"--size", "800x600x2"}, "not '800x600x2'"},
+        {{"--size", "+800x600"}, "not '+800x600'"},
+        {{"--size", "0800x600"}, "not '0800x600'"},
+        {{"--size", " 800x600"}, "not ' 800x600'"},
+        {{"--size", "800x-600"}, "not '800x-600'"},
+        {{"--size", "319x600"}, "not '319x600'"},
+        {{"--size", "800x199"}, "not '800x199'"},
+        {{"--size", "16385x600"}, "not '16385x600'"},
+        {{"--size", "99999999999x600"}, "not '99999999999x600'"},
+        {{"--fullscreen", "--windowed"}, "--fullscreen and --windowed cannot both be used"},
+        {{"--windowed", "--fullscreen"}, "--fullscreen and --windowed cannot both be used"},
+        {{"--headless", "--size", "800x600"}, "--size sets the window: it cannot be used with --headless"},
+        {{"--fullscreen", "--headless"}, "--fullscreen sets the window: it cannot be used with --headless"},
+        {{"--headless", "--windowed"}, "--windowed sets the window: it cannot be used with --headless"},
+        {{"--set", "VSync=maybe"}, "--set VSync: needs true or false, not 'maybe'"},
+        {{"--set", "VSync="}, "--set VSync: needs true or false, not ''"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -115,7 +161,7 @@ TEST_F(BuslineTest, WrongSetValuesListEveryKnownSetting) {
         SCOPED_TRACE(assignment);
         auto r = Run({"--set", assignment});
         EXPECT_EQ(r.exitCode, 2);
-        for (const char* key : {"AdNetwork (", "MoreGamesLink (", "PackageIdentifier (", "PrivacyLink (", "StoreAppDetailsUrl ("})
+        for (const char* key : {"AdNetwork (", "MoreGamesLink (", "PackageIdentifier (", "PrivacyLink (", "StoreAppDetailsUrl (", "VSync ("})
             EXPECT_THAT(r.err, HasSubstr(key));
     }
 }

@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <set>
 
+#include "app/window_placement.h"
 #include "engine/render/png_file.h"
+#include "engine/store/key_value_store.h"
 #include "scenes/showcase_scene.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -61,7 +63,8 @@ protected:
         }
         if (run.exitCode == 1 && run.err.find("cannot open the game window") != std::string::npos) {
             std::cerr << "the offscreen driver made no OpenGL context here (" << run.err << "); trying xvfb-run\n";
-            std::vector<std::string> wrapped = {"-a", BUSLINE_EXE};
+            // A screen large enough for the default window (xvfb-run's own is 640x480).
+            std::vector<std::string> wrapped = {"-a", "-s", "-screen 0 1920x1080x24", BUSLINE_EXE};
             for (auto& a : DataArgs()) wrapped.push_back(a);
             wrapped.insert(wrapped.end(), args.begin(), args.end());
             run = test::RunProgram(kXvfbRun, wrapped, dir.Path());
@@ -130,6 +133,40 @@ TEST_F(WindowedGameTest, AFullScreenAdDrawsItsCardOverTheDimmedGame) {
     for (int x = 480; x < 1260; x += 40) backdrop += brightness(x, 650) < 40;  // under the card
     EXPECT_GE(card, 13) << "of 14 samples on the card";
     EXPECT_GE(backdrop, 19) << "of 20 samples of the dimmed game";
+}
+
+// The window opens as it was left (the store's Window.* keys), --size overrides it for one run
+// only, and a plain run keeps remembering it.
+TEST_F(WindowedGameTest, TheRememberedWindowOpensAgainAndOneRunSizesAreNotKept) {
+    const auto storeFile = dir.Path() / "data" / "store.sqlite";
+    {
+        engine::KeyValueStore store(storeFile);
+        store.SetInt(app::kWindowWidthKey, 800);
+        store.SetInt(app::kWindowHeightKey, 480);
+        ASSERT_TRUE(store.Save());
+    }
+    const auto sizeOf = [](const std::filesystem::path& png) {
+        std::string error;
+        const auto image = engine::ReadPng(png, &error);
+        return image ? std::to_string(image->width) + "x" + std::to_string(image->height) : error;
+    };
+    const auto remembered = [&] {
+        engine::KeyValueStore store(storeFile);
+        return std::to_string(store.GetInt(app::kWindowWidthKey)) + "x" + std::to_string(store.GetInt(app::kWindowHeightKey));
+    };
+    const auto once = dir.Path() / "once.png";
+    auto run = RunWindowed({"--scene", "showcase", "--size", "640x360", "--seconds", "0.2", "--screenshot", once.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(sizeOf(once), "640x360");
+    EXPECT_THAT(run.err, HasSubstr("window: 640x360 centred, vsync (for this run)"));
+    EXPECT_EQ(remembered(), "800x480");
+
+    const auto again = dir.Path() / "again.png";
+    run = RunWindowed({"--scene", "showcase", "--seconds", "0.2", "--screenshot", again.string(), "--set", "VSync=false"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(sizeOf(again), "800x480");
+    EXPECT_THAT(run.err, HasSubstr("window: 800x480 centred, no vsync\n"));
+    EXPECT_EQ(remembered(), "800x480");
 }
 
 TEST_F(WindowedGameTest, WindowRulesOfTheCommandLine) {

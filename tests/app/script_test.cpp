@@ -295,6 +295,7 @@ const std::vector<KeptScript>& KeptScripts() {
         {"wait_under_full_screen_ad.txt", {"--ads", "fill=1,latency=0.1,length=5", "--seconds", "30"}, 0},
         {"full_screen_ad_covers_banner.txt", {"--ads", "fill=1,latency=0.1,length=5", "--seconds", "30"}, 1},
         {"level_pause_and_resume.txt", {"--play", "green", "1", "--ads", "off"}, 0},
+        {"level_focus_lost.txt", {"--play", "green", "1", "--ads", "off"}, 0},
         {"level_control_type.txt", {"--play", "green", "1", "--ads", "off"}, 0},
         {"level_time_up_declined.txt", {"--play", "green", "1", "--ads", "off", "--seconds", "300"}, 0},
     };

@@ -47,9 +47,11 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     flags |= settings.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
-    w->window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  settings.widthPx, settings.heightPx, flags);
+    const bool placed = settings.xPx && settings.yPx;
+    w->window_ = SDL_CreateWindow(settings.title.c_str(), placed ? *settings.xPx : SDL_WINDOWPOS_CENTERED,
+                                  placed ? *settings.yPx : SDL_WINDOWPOS_CENTERED, settings.widthPx, settings.heightPx, flags);
     if (!w->window_) {
         error = std::string("cannot open a window (") + SDL_GetError() + ")";
         return nullptr;
@@ -73,6 +75,25 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std
                       SDL_GetCurrentVideoDriver() + ")";
     return w;
 }
+
+std::vector<DisplayArea> GameWindow::UsableDisplays(std::string& error) {
+    std::vector<DisplayArea> areas;
+    if (!StartVideoOnce(error)) return areas;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+        areas.push_back(DisplayArea{r.x, r.y, r.w, r.h});
+    }
+    if (areas.empty()) error = std::string("no display reports its size (") + SDL_GetError() + ")";
+    return areas;
+}
+
+void GameWindow::Position(int& xPx, int& yPx) const { SDL_GetWindowPosition(window_, &xPx, &yPx); }
+
+void GameWindow::Size(int& widthPx, int& heightPx) const { SDL_GetWindowSize(window_, &widthPx, &heightPx); }
+
+bool GameWindow::IsMaximized() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0; }
 
 GameWindow::~GameWindow() {
     if (context_) SDL_GL_DeleteContext(context_);

@@ -2,7 +2,9 @@
 // The game's window with its OpenGL 3.3 core context (SDL2). Sizes are in pixels (the window
 // does not ask for high-DPI back buffers, so window and drawable pixels agree).
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 struct SDL_Window;
 
@@ -15,6 +17,16 @@ struct WindowSettings {
     bool resizable = true;
     bool vsync = true;
     bool visible = true;  // false for tests and benchmarks
+    std::optional<int> xPx, yPx;  // top-left on the desktop; centred when absent
+    bool fullscreen = false;      // borderless full screen on the window's display
+};
+
+// A display's area that windows may use (without panels and docks), desktop pixels.
+struct DisplayArea {
+    int xPx = 0;
+    int yPx = 0;
+    int widthPx = 0;
+    int heightPx = 0;
 };
 
 class GameWindow {
@@ -26,7 +38,16 @@ public:
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
+    // The usable area of every display, in SDL's display order; empty (with `error`) when there
+    // is no video device. Starts SDL's video if needed. Cost: a few SDL calls a display.
+    static std::vector<DisplayArea> UsableDisplays(std::string& error);
+
     SDL_Window* Handle() const { return window_; }
+    // The window's top-left on the desktop and its size there (as a window, not its back
+    // buffer), pixels. Cost: one SDL call each.
+    void Position(int& xPx, int& yPx) const;
+    void Size(int& widthPx, int& heightPx) const;
+    bool IsMaximized() const;
     uint32_t Id() const;
     // The back buffer's size, pixels. Cost: one SDL call.
     void SizeInPixels(int& widthPx, int& heightPx) const;
