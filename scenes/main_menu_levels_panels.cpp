@@ -141,9 +141,9 @@ GameObject& ModeCard(engine::World& world, GameObject& panel, game::MainMenu& me
     auto& star = Plate(world, "ProgressStar", pill.Object(), At({0, 0.5f}, {26, 0}, {56, 56}, {0, 0.5f}),
                        play_screen::kAccent, StarTexture());
     star.Object().GetComponent<engine::Image>()->raycastTarget = false;
-    auto& count = play_screen::Rect(world, "Count", pill.Object(), At({0, 0.5f}, {92, 0}, {190, 84}, {0, 0.5f}));
-    Label(world, "TotalLevelsCompletedText", count.Object(), "0/" + std::to_string(kLevelsPerMode), 48,
-          engine::TextAnchor::MiddleCenter)
+    // A child of the card itself, where the menu looks for it; it stands on the pill.
+    PlacedText(world, "TotalLevelsCompletedText", card, At({0.5f, 0}, {36, 30}, {190, 84}, {0.5f, 0}),
+               "0/" + std::to_string(kLevelsPerMode), 48)
         .bold = true;
     return card;
 }
@@ -179,8 +179,7 @@ GameObject& LevelButton(engine::World& world, GameObject& grid, game::MainMenu& 
     FrameGlow(world, "Glow", object, play_screen::kAccent, 12);
     auto& number = play_screen::Rect(world, "Number", object, At({0.5f, 1}, {0, -14}, {240, 120}, {0.5f, 1}));
     Label(world, "NumberText", number.Object(), std::to_string(level), 96).bold = true;
-    auto& status = play_screen::Rect(world, "StatusPlace", object, At({0.5f, 0}, {0, 18}, {240, 64}, {0.5f, 0}));
-    Label(world, "LevelStatus", status.Object(), "Locked", 40, engine::TextAnchor::MiddleCenter, kTextDim);
+    PlacedText(world, "LevelStatus", object, At({0.5f, 0}, {0, 18}, {240, 64}, {0.5f, 0}), "Locked", 40, kTextDim);
     auto& stars = play_screen::Rect(world, "Stars", object, At({0.5f, 0}, {0, 16}, {210, 66}, {0.5f, 0}));
     for (int s = 0; s < 3; ++s) {
         auto& star = Plate(world, "Star" + std::to_string(s + 1), stars.Object(),

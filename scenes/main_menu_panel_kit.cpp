@@ -142,6 +142,18 @@ engine::GameObject& FrameGlow(engine::World& world, const std::string& name, eng
     return rect.Object();
 }
 
+engine::Text& PlacedText(engine::World& world, const std::string& name, engine::GameObject& parent, Place place,
+                         const std::string& text, float fontSize, engine::UiColor colour) {
+    engine::RectTransform& rect = play_screen::Rect(world, name, parent, place);
+    auto& label = rect.Object().AddComponent<engine::Text>();
+    label.text = text;
+    label.fontSize = fontSize;
+    label.alignment = engine::TextAnchor::MiddleCenter;
+    label.color = colour;
+    label.raycastTarget = false;
+    return label;
+}
+
 std::string CallName(const std::string& handler, const std::string& argument) {
     return argument.empty() ? handler : handler + "(" + argument + ")";
 }

@@ -12,6 +12,7 @@ namespace engine {
 class Button;
 class GameObject;
 class RectTransform;
+class Text;
 class Texture;
 class World;
 }  // namespace engine
@@ -49,6 +50,11 @@ engine::GameObject& FrameGlow(engine::World& world, const std::string& name, eng
 engine::Button& MenuButton(engine::World& world, engine::GameObject& parent, game::MainMenu& menu,
                            const std::string& handler, const std::string& argument, play_screen::Place place,
                            engine::UiColor colour, const std::string& caption, float fontSize = 48.0f);
+// A text on its own rect at `place`, not hit by taps: the object a script or the menu finds by
+// `name` among its parent's children.
+engine::Text& PlacedText(engine::World& world, const std::string& name, engine::GameObject& parent,
+                         play_screen::Place place, const std::string& text, float fontSize,
+                         engine::UiColor colour = engine::UiColor::White());
 // "Handler(argument)", or "Handler" without one: how scripts name a bound button.
 std::string CallName(const std::string& handler, const std::string& argument);
 // A hidden full-screen panel that takes every tap aimed under it, with a title at its top and a

@@ -157,6 +157,8 @@ engine::Routine RunLoadingBar(MainMenu& menu) {
     SetShown(menu.LoadingPanel, true);
     ShowBigBanner(true);
     menu.LoadingValue = 0.0f;
+    // The counter reads 0% from the moment the screen shows, not what the last screen reached.
+    if (engine::Text* text = menu.LoadingPercentageText.Get()) text->text = "0%";
     if (engine::RectTransform* icon = menu.BusIcon.Get()) tween::DOKill(icon->Object());  // an earlier run's move
     MoveBusIcon(menu, menu.BusStartPos, kBusToStartSeconds);
     co_await engine::WaitSeconds{kBusSettleSeconds};
