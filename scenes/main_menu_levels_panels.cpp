@@ -33,6 +33,25 @@ constexpr UiVec2 kPicture{452, 330};
 constexpr UiVec2 kLevelButton{272, 214};
 constexpr float kLevelGap = 44.0f;
 
+// A level button looks locked (dimmed, with a padlock) while its Button is disabled: the menu
+// only enables the Button of an open level, and the look follows.
+class LockedLook : public engine::Component {
+public:
+    engine::Ref<engine::Button> button;
+    engine::Ref<engine::GameObject> cover;
+
+protected:
+    void OnEnabled() override { Refresh(); }
+    void OnUpdate() override { Refresh(); }
+
+private:
+    void Refresh() {
+        const engine::Button* b = button.Get();
+        engine::GameObject* c = cover.Get();
+        if (b && c && c->ActiveSelf() == b->IsEnabled()) c->SetActive(!b->IsEnabled());
+    }
+};
+
 // How one mode looks on the menu.
 struct ModeLook {
     const char* name;       // "Green": the panel is GreenLevelsPanel, the handler OnGreenLevelButtonClick
@@ -85,14 +104,16 @@ void Picture(engine::World& world, GameObject& card, int mode) {
     const float w = kPicture.x;
     if (mode == 0) {
         Shape(world, p, "Sun", {w - 110, 220}, {76, 76}, {1.0f, 0.9f, 0.4f, 1}, play_screen::DiscTexture());
-        Shape(world, p, "HillFar", {-40, 70}, {300, 190}, {0.36f, 0.62f, 0.3f, 1}, play_screen::DiscTexture());
-        Shape(world, p, "HillNear", {200, 60}, {290, 170}, {0.3f, 0.56f, 0.26f, 1}, play_screen::DiscTexture());
+        Shape(world, p, "HillFar", {0, 96}, {280, 120}, {0.36f, 0.62f, 0.3f, 1}, DomeTexture());
+        Shape(world, p, "HillNear", {170, 96}, {282, 96}, {0.3f, 0.56f, 0.26f, 1}, DomeTexture());
     } else if (mode == 1) {
-        Shape(world, p, "Peak", {60, 90}, {220, 200}, {0.56f, 0.64f, 0.74f, 1}, play_screen::DiscTexture());
-        Shape(world, p, "PeakSnow", {105, 215}, {130, 70}, {0.97f, 0.98f, 1, 1}, play_screen::DiscTexture());
-        Shape(world, p, "PeakFar", {230, 100}, {200, 170}, {0.62f, 0.7f, 0.8f, 1}, play_screen::DiscTexture());
+        // Two mountains with snow caps: a cap is a smaller peak sharing the apex.
+        Shape(world, p, "Peak", {20, 96}, {260, 200}, {0.5f, 0.58f, 0.7f, 1}, PeakTexture());
+        Shape(world, p, "PeakSnow", {85, 196}, {130, 100}, {0.97f, 0.98f, 1, 1}, PeakTexture());
+        Shape(world, p, "PeakFar", {222, 96}, {220, 160}, {0.6f, 0.68f, 0.8f, 1}, PeakTexture());
+        Shape(world, p, "PeakFarSnow", {288, 192}, {88, 64}, {0.97f, 0.98f, 1, 1}, PeakTexture());
     } else {
-        const float heights[] = {190, 240, 160, 270, 200, 150};
+        const float heights[] = {180, 230, 150, 240, 200, 140};
         for (int i = 0; i < 6; ++i)
             Shape(world, p, "Tower" + std::to_string(i), {8.0f + 74.0f * static_cast<float>(i), 80}, {66, heights[i]},
                   {0.55f + 0.05f * static_cast<float>(i % 3), 0.5f, 0.5f, 1}, engine::textures::Facade());
@@ -188,6 +209,14 @@ GameObject& LevelButton(engine::World& world, GameObject& grid, game::MainMenu& 
         star.Object().GetComponent<engine::Image>()->raycastTarget = false;
     }
     stars.Object().SetActive(false);
+    auto& cover = RoundedPlate(world, "LockCover", object, At({0.5f, 0.5f}, {0, 0}, kLevelButton), {0.03f, 0.05f, 0.1f, 0.62f}, 28);
+    cover.Object().GetComponent<engine::Image>()->raycastTarget = false;
+    auto& lock = Plate(world, "Padlock", cover.Object(), At({1, 1}, {-12, -12}, {48, 48}, {1, 1}), {0.85f, 0.88f, 0.94f, 1},
+                       LockTexture());
+    lock.Object().GetComponent<engine::Image>()->raycastTarget = false;
+    auto& locked = object.AddComponent<LockedLook>();
+    locked.button = engine::RefTo(&button);
+    locked.cover = engine::RefTo(&cover.Object());
     button.SetEnabled(false);  // locked until the menu reads the level's status
     return object;
 }

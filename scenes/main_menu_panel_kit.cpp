@@ -116,6 +116,36 @@ std::shared_ptr<engine::Texture> TickTexture() {
     return texture;
 }
 
+std::shared_ptr<engine::Texture> LockTexture() {
+    static const auto texture = [] {
+        constexpr float kSize = 96.0f;
+        return Paint(96, 96, [](float x, float y) {
+            const bool body = RoundedDistance(x - 14.0f, y - 44.0f, kSize - 28.0f, 46.0f, 8.0f) <= 0.0f;
+            const float r = std::hypot(x - kSize * 0.5f, y - 44.0f);
+            const bool shackle = y <= 44.0f && r >= 20.0f && r <= 31.0f;
+            const bool keyhole = std::hypot(x - kSize * 0.5f, y - 62.0f) <= 6.0f || (std::fabs(x - kSize * 0.5f) <= 2.5f && y >= 62.0f && y <= 78.0f);
+            return (body && !keyhole) || shackle;
+        });
+    }();
+    return texture;
+}
+
+std::shared_ptr<engine::Texture> DomeTexture() {
+    static const auto texture = Paint(128, 64, [](float x, float y) {
+        const float u = (x - 64.0f) / 64.0f, v = (64.0f - y) / 64.0f;
+        return u * u + v * v <= 1.0f;
+    });
+    return texture;
+}
+
+std::shared_ptr<engine::Texture> PeakTexture() {
+    static const auto texture = [] {
+        const std::array<engine::UiVec2, 3> points{{{64, 0}, {128, 96}, {0, 96}}};
+        return Paint(128, 96, [points](float x, float y) { return InPolygon(points, x, y); });
+    }();
+    return texture;
+}
+
 engine::RectTransform& RoundedPlate(engine::World& world, const std::string& name, engine::GameObject& parent,
                                     Place place, engine::UiColor colour, float radius) {
     const int w = std::max(8, static_cast<int>(place.size.x / 4.0f));

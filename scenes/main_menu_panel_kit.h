@@ -37,6 +37,12 @@ std::shared_ptr<engine::Texture> RoundedFrameTexture(int width, int height, int 
 std::shared_ptr<engine::Texture> StarTexture();
 // A white tick mark (shared, made once).
 std::shared_ptr<engine::Texture> TickTexture();
+// A white padlock (shared, made once).
+std::shared_ptr<engine::Texture> LockTexture();
+// A white dome, the upper half of an ellipse standing on the texture's bottom edge: hills.
+std::shared_ptr<engine::Texture> DomeTexture();
+// A white triangle with its apex at the top middle: mountains (shared, made once).
+std::shared_ptr<engine::Texture> PeakTexture();
 
 // A rounded plate of `colour` at `place`: the texture is made at a quarter of the plate's size,
 // so its corners stay round.

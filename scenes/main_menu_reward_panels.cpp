@@ -28,6 +28,7 @@ constexpr UiVec2 kCardButton{340, 130};
 GameObject& OfferCard(engine::World& world, GameObject& panel, const std::string& name, const std::string& title) {
     engine::RectTransform& card = play_screen::Card(world, name, panel, kCardSize, title);
     card.anchoredPosition = {0, 0};  // these offers come without the big banner: centred
+    card.Object().GetComponent<engine::Image>()->texture = RoundedTexture(260, 160, 8);
     auto& slide = card.Object().AddComponent<game::UI_SlideIn>();
     slide.slideType = game::SlideType::FromTop;
     slide.smooth = 0.25f;
@@ -42,7 +43,7 @@ void Coin(engine::World& world, GameObject& card, UiVec2 position) {
     auto& rim = play_screen::Plate(world, "CoinRim", coin.Object(), {{0.5f, 0.5f}, {0, 0}, {118, 118}},
                                    {1.0f, 0.86f, 0.35f, 1}, play_screen::RingTexture());
     rim.Object().GetComponent<engine::Image>()->raycastTarget = false;
-    Label(world, "CoinValue", coin.Object(), "300", 46, engine::TextAnchor::MiddleCenter, {0.45f, 0.28f, 0.02f, 1}).bold = true;
+    Label(world, "CoinValue", coin.Object(), "300", 40, engine::TextAnchor::MiddleCenter, {0.45f, 0.28f, 0.02f, 1}).bold = true;
     auto& wobble = coin.Object().AddComponent<game::UIActionManager>();
     wobble.actionType = game::ActionType::SHAKESCALE;
     wobble.Strength = 0.06f;
@@ -72,14 +73,14 @@ void BuildRewardedInterPopup(engine::World& world, GameObject& canvas, game::Mai
     menu.RewardedInterPopup = engine::RefTo(&panel);
     GameObject& card = OfferCard(world, panel, "RewardedInterCard", "BONUS COINS");
     Coin(world, card, {0, -150});
-    Message(world, card, "RewardedInterMessage", "A video is coming up: watch it for 300 coins", -310, 42,
+    Message(world, card, "RewardedInterMessage", "Watch this video and earn 300 coins!", -300, 44,
             engine::UiColor::White());
-    auto& timer = play_screen::Rect(world, "RewardedInterTimer", card, {{0.5f, 1}, {0, -392}, {kCardSize.x - 120, 70}, {0.5f, 1}});
+    auto& timer = play_screen::Rect(world, "RewardedInterTimer", card, {{0.5f, 1}, {0, -376}, {kCardSize.x - 120, 70}, {0.5f, 1}});
     engine::Text& text = Label(world, "RewardedInterTimerText", timer.Object(), "Video will show in 05", 46,
                                engine::TextAnchor::MiddleCenter, play_screen::kAccent);
     text.bold = true;
     menu.RewardedInterTimerText = engine::RefTo(&text);
-    MenuButton(world, card, menu, "OnSkipRewardedInterBtnClick", "", {{0.5f, 0}, {0, 44}, kCardButton, {0.5f, 0}},
+    MenuButton(world, card, menu, "OnSkipRewardedInterBtnClick", "", {{0.5f, 0}, {0, 36}, kCardButton, {0.5f, 0}},
                play_screen::kGrey, "SKIP", 52);
 }
 

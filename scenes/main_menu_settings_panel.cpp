@@ -26,7 +26,7 @@ using engine::UiVec2;
 using play_screen::Label;
 using play_screen::Place;
 
-constexpr UiVec2 kCardSize{1240, 930};
+constexpr UiVec2 kCardSize{1240, 880};
 constexpr float kFirstRowY = -190.0f;  // from the card's top
 constexpr float kRowStep = 118.0f;
 constexpr float kOptionsX = 420.0f;  // from the card's left
@@ -84,7 +84,7 @@ GameObject& TickBox(engine::World& world, GameObject& card, game::MainMenu& menu
 
 // The view-distance slider with its value shown beside it.
 engine::Slider& CameraFarRow(engine::World& world, GameObject& card, game::MainMenu& menu, int row) {
-    const UiVec2 bar{600, 36};
+    const UiVec2 bar{560, 36};
     auto& track = RoundedPlate(world, "CameraFarSlider", card, {{0, 1}, {kOptionsX + 10, RowY(row)}, bar, {0, 0.5f}},
                                {0.02f, 0.04f, 0.08f, 1}, 18);
     auto& fill = RoundedPlate(world, "Fill", track.Object(), {{0, 0}, {0, 0}, {0, 0}, {0, 0}}, play_screen::kAccent, 18);
@@ -96,11 +96,12 @@ engine::Slider& CameraFarRow(engine::World& world, GameObject& card, game::MainM
     auto& slider = track.Object().AddComponent<engine::Slider>();
     slider.SetFillRect(&fill);
     slider.SetHandleRect(&handle);
+    handle.sizeDelta = {84, 84 - bar.y};  // the handle spans the bar's height and this much more: round
     slider.SetRange(kCameraFarMin, kCameraFarMax);
     slider.SetWholeNumbers(true);
     slider.SetValue(kCameraFarDefault);  // before the handler: building stores nothing
     auto& valueRect = play_screen::Rect(world, "CameraFarValue", card,
-                                        {{0, 1}, {kOptionsX + bar.x + 50, RowY(row)}, {170, kOption.y}, {0, 0.5f}});
+                                        {{0, 1}, {kOptionsX + bar.x + 46, RowY(row)}, {170, kOption.y}, {0, 0.5f}});
     engine::Text& value = Label(world, "CameraFarValueText", valueRect.Object(), "250 m", 42,
                                 engine::TextAnchor::MiddleLeft, play_screen::kAccent);
     value.bold = true;
@@ -120,6 +121,7 @@ void BuildSettingsPanel(engine::World& world, engine::GameObject& canvas, game::
     menu.SettingsPanel = engine::RefTo(&panel);
     engine::RectTransform& card = play_screen::Card(world, "SettingsCard", panel, kCardSize, "SETTINGS");
     GameObject& c = card.Object();
+    c.GetComponent<engine::Image>()->texture = RoundedTexture(310, 232, 8);
     MenuButton(world, c, menu, "OnBackClick", "Settings", {{1, 1}, {-28, -28}, {110, 110}, {1, 1}}, play_screen::kRed,
                "X", 60);
 
@@ -147,7 +149,7 @@ void BuildSettingsPanel(engine::World& world, engine::GameObject& canvas, game::
     menu.MediumGlow = engine::RefTo(quality[1]);
     menu.HighGlow = engine::RefTo(quality[2]);
 
-    RowLabel(world, c, 4, "CameraFarRow", "View distance");
+    RowLabel(world, c, 4, "CameraFarRow", "View range");
     menu.CameraFarSlider = engine::RefTo(&CameraFarRow(world, c, menu, 4));
 
     menu.TrafficTick = engine::RefTo(&TickBox(world, c, menu, 60, 5, "SetTraffic", "TrafficTick", "Traffic"));

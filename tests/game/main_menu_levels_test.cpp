@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_find.h"
 #include "game/state/game_manager.h"
 #include "main_menu_fixture.h"
 
@@ -306,6 +309,49 @@ TEST_F(MainMenuLevelsTest, LevelOutsideTheModeChangesNothingAndLoadsNothing) {
     Seconds(7);
     EXPECT_EQ(playSceneBuilds, 0);
     EXPECT_FALSE(ShownSelf(menu->LoadingPanel));
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts and tests find the panels' objects by their field names and the buttons by their calls.
+TEST_F(MainMenuLevelsTest, PanelsCarryTheirFieldNamesAndButtonsAnswerToTheirCalls) {
+    Open();
+    const std::pair<const engine::Ref<engine::GameObject>*, const char*> fields[] = {
+        {&menu->ModeSelectionPanel, "ModeSelectionPanel"}, {&menu->GreenLevelsPanel, "GreenLevelsPanel"},
+        {&menu->SnowLevelsPanel, "SnowLevelsPanel"},       {&menu->CityLevelsPanel, "CityLevelsPanel"},
+        {&menu->SettingsPanel, "SettingsPanel"},           {&menu->FreeCoinsPanel, "FreeCoinsPanel"},
+        {&menu->RewardedInterPopup, "RewardedInterPopup"}, {&menu->SoundOnGlow, "SoundOnGlow"},
+        {&menu->TiltControlGlow, "TiltControlGlow"},       {&menu->RightControlGlow, "RightControlGlow"},
+        {&menu->HighGlow, "HighGlow"},                     {&menu->TrafficTick, "TrafficTick"},
+        {&menu->MapTick, "MapTick"},                       {&menu->ArrowTick, "ArrowTick"},
+    };
+    for (const auto& [field, name] : fields) {
+        ASSERT_TRUE(*field) << name;
+        EXPECT_EQ((*field)->Name(), name);
+        EXPECT_FALSE(Shown(*field) && std::string(name).find("Panel") != std::string::npos) << name << " starts hidden";
+    }
+    EXPECT_EQ(menu->NextButtonOnModeSelection->Object().Name(), "NextButtonOnModeSelection");
+    EXPECT_EQ(menu->CameraFarSlider->Object().Name(), "CameraFarSlider");
+    EXPECT_EQ(menu->RewardedInterTimerText->Object().Name(), "RewardedInterTimerText");
+
+    const std::pair<const char*, const char*> calls[] = {
+        {"OnModesTypeClick", "0"},        {"OnModesTypeClick", "2"},        {"OnModesSelectionPlayClick", ""},
+        {"OnGreenLevelButtonClick", "1"}, {"OnSnowLevelButtonClick", "15"}, {"OnCityLevelButtonClick", "7"},
+        {"OnBackClick", "ModeSelection"}, {"OnBackClick", "Levels"},        {"OnBackClick", "Settings"},
+        {"SetSound", "0"},                {"SetControl", "2"},              {"SetControlSide", "1"},
+        {"SetQuality", "0"},              {"SetTraffic", ""},               {"SetMiniMap", ""},
+        {"SetArrow", ""},                 {"OnFreeCoinsYesNoBtnClick", "Yes"}, {"OnFreeCoinsYesNoBtnClick", "No"},
+        {"OnSkipRewardedInterBtnClick", ""},
+    };
+    for (const auto& [handler, argument] : calls)
+        EXPECT_NE(engine::FindButtonByHandler(*world, handler, argument, /*includeInactive=*/true), nullptr)
+            << handler << "(" << argument << ")";
+    // Each level button calls its own mode's handler with its own number.
+    for (int level = 1; level <= 15; ++level)
+        EXPECT_TRUE(ButtonOf(menu->CityLevels[static_cast<size_t>(level - 1)])
+                        ->HasClickHandler("OnCityLevelButtonClick", std::to_string(level)));
 }
 
 }  // namespace
