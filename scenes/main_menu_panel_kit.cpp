@@ -26,8 +26,8 @@ using play_screen::Place;
 
 constexpr float kPi = 3.14159265f;
 
-// A white texture whose alpha at texel centre (x, y) (pixels from the top-left) is
-// coverage(x, y), averaged over 4×4 samples per texel for smooth edges.
+// A white texture whose alpha is the share of 4×4 samples per texel for which inside(x, y) holds
+// (x, y in texels from the top-left corner): smooth edges without a distance field.
 std::shared_ptr<engine::Texture> Paint(int width, int height, const std::function<bool(float, float)>& inside) {
     engine::ImageData image = engine::ImageData::Solid(width, height, 255, 255, 255, 0);
     for (int row = 0; row < height; ++row) {
