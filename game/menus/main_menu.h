@@ -169,6 +169,14 @@ private:
     engine::Routine Loading();
     engine::Routine ShowRewardedInterstitialPopup();
 
+    // The menu's loading screen runs one at a time: a second press of a level button during
+    // the interstitial must not load the play scene twice.
+    bool IsMenuLoading() const;
+    void StartMenuLoading(engine::Routine sequence);
+    engine::RoutineHandle menuLoading_;
+    // Tests start the private timed sequences through it.
+    friend struct MainMenuTestAccess;
+
     static engine::Ref<MainMenu> instance_;
 };
 
