@@ -112,7 +112,8 @@ std::string HelpText() {
            "  --windowed           this run in a window\n"
            "  --size WxH           this run's window size in pixels, e.g. 1280x720 (320x200 or more)\n"
            "  --script FILE        run the steps of FILE (wait, tap, hold, expect-shown,\n"
-           "                       expect-hidden, expect-text, expect-store, set-store, autoplay,\n"
+           "                       expect-hidden, expect-text, expect-store, expect-clickable,\n"
+           "                       expect-unclickable, set-store, autoplay, focus-lost,\n"
            "                       screenshot), then quit; exit 1 at the first failed step\n"
            "\n"
            "Scenes: " +

@@ -8,7 +8,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_find.h"
 
 namespace app {
 namespace {
@@ -53,6 +55,15 @@ std::string ExpectText(const engine::World& world, const std::string& name, cons
     return Quoted(name) + " reads " + Quoted(text->text);
 }
 
+// A button a press would reach: shown, enabled and interactable (what covers it is the tap's test).
+std::string ExpectClickable(const engine::World& world, const std::string& name, bool clickable) {
+    const engine::Button* button = engine::FindButtonByNameOrCall(world, name);
+    if (!button) return "no button named or calling " + Quoted(name);
+    const bool is = button->IsActiveAndEnabled() && button->IsInteractable();
+    if (is == clickable) return "";
+    return Quoted(name) + (is ? " is clickable" : " is not clickable");
+}
+
 std::string ExpectStore(const engine::KeyValueStore& store, const std::string& key, const std::string& expected) {
     for (const auto& [k, value] : store.Entries()) {
         if (k != key) continue;
@@ -84,6 +95,8 @@ bool IsCheckStep(ScriptStepKind kind) {
         case ScriptStepKind::ExpectHidden:
         case ScriptStepKind::ExpectText:
         case ScriptStepKind::ExpectStore:
+        case ScriptStepKind::ExpectClickable:
+        case ScriptStepKind::ExpectUnclickable:
         case ScriptStepKind::SetStore: return true;
         default: return false;
     }
@@ -95,6 +108,8 @@ std::string RunCheckStep(engine::World& world, engine::KeyValueStore& store, con
         case ScriptStepKind::ExpectHidden: return ExpectShown(world, step.name, false);
         case ScriptStepKind::ExpectText: return ExpectText(world, step.name, step.value);
         case ScriptStepKind::ExpectStore: return ExpectStore(store, step.name, step.value);
+        case ScriptStepKind::ExpectClickable: return ExpectClickable(world, step.name, true);
+        case ScriptStepKind::ExpectUnclickable: return ExpectClickable(world, step.name, false);
         case ScriptStepKind::SetStore: return SetStore(store, step.name, step.value);
         default: return "not a check step";
     }

@@ -24,6 +24,8 @@ constexpr StepShape kShapes[] = {
     {"hold", ScriptStepKind::Hold, Argument::NameAndSeconds, "a button's name or handler and a number of seconds"},
     {"expect-shown", ScriptStepKind::ExpectShown, Argument::Name, "an object's name"},
     {"expect-hidden", ScriptStepKind::ExpectHidden, Argument::Name, "an object's name"},
+    {"expect-clickable", ScriptStepKind::ExpectClickable, Argument::Name, "a button's name or handler"},
+    {"expect-unclickable", ScriptStepKind::ExpectUnclickable, Argument::Name, "a button's name or handler"},
     {"expect-text", ScriptStepKind::ExpectText, Argument::NameAndRest, "an object's name and a text"},
     {"expect-store", ScriptStepKind::ExpectStore, Argument::NameAndRest, "a key and a value"},
     {"set-store", ScriptStepKind::SetStore, Argument::NameAndRest, "a key and a value"},

@@ -24,7 +24,8 @@
 namespace app {
 
 enum class ScriptStepKind {
-    Wait, Tap, Hold, ExpectShown, ExpectHidden, ExpectText, ExpectStore, SetStore, Autoplay, Screenshot, FocusLost
+    Wait, Tap, Hold, ExpectShown, ExpectHidden, ExpectText, ExpectStore, SetStore, Autoplay, Screenshot, FocusLost,
+    ExpectClickable, ExpectUnclickable
 };
 
 struct ScriptStep {
