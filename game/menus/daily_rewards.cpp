@@ -36,13 +36,14 @@ void DailyRewards::OnUpdate() {
     if (availableReward == 0 && isInitialized && GetTimeDifference() <= Ticks{0}) CheckRewards();
 }
 
-LocalDateTime DailyRewards::ReadClock() const {
-    if (const auto* clock = GetWorld().Service<LocalClock>()) return clock->Now();
-    return SystemLocalClock{}.Now();
+void DailyRewards::ReadClock() {
+    const auto* clock = GetWorld().Service<LocalClock>();
+    now = clock ? clock->Now() : SystemLocalClock{}.Now();
+    clockReadInFrame_ = GetWorld().GetTime().frame;
 }
 
 void DailyRewards::InitializeTimer() {
-    now = ReadClock();
+    ReadClock();
     isInitialized = true;
     LoadDebugTime();
     CheckRewards();
@@ -51,12 +52,12 @@ void DailyRewards::InitializeTimer() {
 
 void DailyRewards::OnApplicationResume() {
     if (!isInitialized) return;
-    now = ReadClock();
+    ReadClock();
     CheckRewards();
 }
 
 void DailyRewards::TickTime() {
-    if (!isInitialized) return;
+    if (!isInitialized || GetWorld().GetTime().frame == clockReadInFrame_) return;
     const double seconds = GetWorld().GetTime().realDeltaSeconds;
     now = now + Ticks{static_cast<int64_t>(seconds * static_cast<double>(kTicksPerSecond.count()))};
 }

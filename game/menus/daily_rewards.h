@@ -5,6 +5,7 @@
 // prize that falls due while the menu's calendar panel is hidden is still noticed. Claims pay
 // through the game manager, which also carries IsRewardAvailable for the menu.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,10 @@ protected:
     void OnUpdate() override;
 
 private:
-    LocalDateTime ReadClock() const;
+    // Reads the local clock into `now`; this frame's time is then not added again.
+    void ReadClock();
+
+    uint64_t clockReadInFrame_ = std::numeric_limits<uint64_t>::max();
     void PublishAvailability() const;
 };
 
