@@ -27,10 +27,10 @@ constexpr engine::UiColor kLaneMark{0.92f, 0.92f, 0.86f, 0.9f};
 
 // The consent card sits in the middle; no banner stands on the screen before consent.
 constexpr engine::UiVec2 kConsentCard{1320, 760};
-// The loading bar, its middle 20 units below the screen's: above the big banner's top (500
+// The loading bar, just above the middle of the screen: above the big banner's top (500
 // units from the bottom) and clear of the standing banner at the top.
 constexpr engine::UiVec2 kBarSize{1300, 56};
-constexpr float kBarY = -20.0f;
+constexpr float kBarY = 10.0f;
 constexpr engine::UiVec2 kBusSize{240, 120};
 constexpr float kBusStartX = -560.0f, kBusEndX = 560.0f;  // the bus's middle, from the bar's
 constexpr float kBusSeconds = 5.0f;                        // about as long as the counter runs
@@ -87,12 +87,12 @@ void BuildLoadingBar(engine::World& world, engine::GameObject& panel, LoadingWid
 void BuildLoadingPanel(engine::World& world, engine::GameObject& root, LoadingWidgets& w) {
     engine::RectTransform& panel = engine::CreateUiObject(world, "LoadingPanel", root);
     panel.StretchToParent();
-    engine::RectTransform& title = Rect(world, "GameTitle", panel.Object(), {{0.5f, 0.5f}, {0, 290}, {1500, 230}});
+    engine::RectTransform& title = Rect(world, "GameTitle", panel.Object(), {{0.5f, 0.5f}, {0, 310}, {1500, 230}});
     Label(world, "GameTitleText", title.Object(), "BUSLINE", 210, engine::TextAnchor::MiddleCenter, kAccent).bold = true;
-    engine::RectTransform& subtitle = Rect(world, "GameSubtitle", panel.Object(), {{0.5f, 0.5f}, {0, 150}, {1500, 70}});
+    engine::RectTransform& subtitle = Rect(world, "GameSubtitle", panel.Object(), {{0.5f, 0.5f}, {0, 190}, {1500, 70}});
     Label(world, "GameSubtitleText", subtitle.Object(), "Countryside, snow and city routes", 50);
     BuildLoadingBar(world, panel.Object(), w);
-    engine::RectTransform& percent = Rect(world, "LoadingPercentage", panel.Object(), {{0.5f, 0.5f}, {0, -120}, {400, 90}});
+    engine::RectTransform& percent = Rect(world, "LoadingPercentage", panel.Object(), {{0.5f, 0.5f}, {0, -110}, {400, 90}});
     engine::Text& text = Label(world, "LoadingPercentageText", percent.Object(), "", 68);
     text.bold = true;
     w.percentage = &text;
