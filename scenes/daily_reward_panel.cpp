@@ -81,7 +81,7 @@ game::DailyRewardUI* BuildDayView(engine::World& world, engine::GameObject& pare
     coin.Object().GetComponent<engine::Image>()->raycastTarget = false;
     engine::RectTransform& amountRect =
         Rect(world, "Reward", card.Object(), {{0.5f, 0.0f}, {0, 18}, {kDaySize.x - 16, 60}, {0.5f, 0.0f}});
-    engine::Text& amount = Label(world, "RewardText", amountRect.Object(), "", 38, engine::TextAnchor::MiddleCenter, kDayText);
+    engine::Text& amount = Label(world, "RewardText", amountRect.Object(), "", 34, engine::TextAnchor::MiddleCenter, kDayText);
 
     auto& view = root.Object().AddComponent<game::DailyRewardUI>();
     view.showRewardName = true;
@@ -97,17 +97,17 @@ game::DailyRewardUI* BuildDayView(engine::World& world, engine::GameObject& pare
 // The popup that announces a claimed prize, over the calendar.
 void BuildRewardPopup(engine::World& world, engine::GameObject& panel, game::DailyRewardsInterface& calendarPanel) {
     engine::GameObject& popup = ModalPanel(world, "panelReward", panel);
-    engine::RectTransform& card = Plate(world, "RewardCard", popup, {{0.5f, 0.5f}, {0, 0}, {960, 560}}, kCardColour);
+    engine::RectTransform& card = Plate(world, "RewardCard", popup, {{0.5f, 0.5f}, {0, 0}, {960, 620}}, kCardColour);
     engine::RectTransform& title = Rect(world, "RewardTitle", card.Object(), {{0.5f, 1.0f}, {0, -30}, {880, 100}, {0.5f, 1.0f}});
     Label(world, "RewardTitleText", title.Object(), "Reward claimed!", 72, engine::TextAnchor::MiddleCenter, kAccent).bold =
         true;
-    engine::RectTransform& coin = Plate(world, "RewardCoin", card.Object(), {{0.5f, 0.5f}, {0, 40}, {140, 140}},
+    engine::RectTransform& coin = Plate(world, "RewardCoin", card.Object(), {{0.5f, 0.5f}, {0, 80}, {140, 140}},
                                         engine::UiColor::White(), CoinPicture());
     coin.Object().GetComponent<engine::Image>()->raycastTarget = false;
-    engine::RectTransform& textRect = Rect(world, "RewardMessage", card.Object(), {{0.5f, 0.5f}, {0, -90}, {880, 80}});
+    engine::RectTransform& textRect = Rect(world, "RewardMessage", card.Object(), {{0.5f, 0.5f}, {0, -55}, {880, 80}});
     engine::Text& text = Label(world, "textReward", textRect.Object(), "", 56);
     engine::Button& close =
-        MakeButton(world, "buttonCloseReward", card.Object(), {{0.5f, 0.0f}, {0, 100}, {380, 130}}, kGreen, "OK", 60);
+        MakeButton(world, "buttonCloseReward", card.Object(), {{0.5f, 0.0f}, {0, 95}, {380, 130}}, kGreen, "OK", 60);
     calendarPanel.panelReward = engine::RefTo(&popup);
     calendarPanel.textReward = engine::RefTo(&text);
     calendarPanel.buttonCloseReward = engine::RefTo(&close);

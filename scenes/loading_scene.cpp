@@ -87,10 +87,10 @@ void BuildLoadingBar(engine::World& world, engine::GameObject& panel, LoadingWid
 void BuildLoadingPanel(engine::World& world, engine::GameObject& root, LoadingWidgets& w) {
     engine::RectTransform& panel = engine::CreateUiObject(world, "LoadingPanel", root);
     panel.StretchToParent();
-    engine::RectTransform& title = Rect(world, "GameTitle", panel.Object(), {{0.5f, 0.5f}, {0, 310}, {1500, 230}});
-    Label(world, "GameTitleText", title.Object(), "BUSLINE", 210, engine::TextAnchor::MiddleCenter, kAccent).bold = true;
-    engine::RectTransform& subtitle = Rect(world, "GameSubtitle", panel.Object(), {{0.5f, 0.5f}, {0, 190}, {1500, 70}});
-    Label(world, "GameSubtitleText", subtitle.Object(), "Countryside, snow and city routes", 50);
+    engine::RectTransform& title = Rect(world, "GameTitle", panel.Object(), {{0.5f, 0.5f}, {0, 320}, {1500, 200}});
+    Label(world, "GameTitleText", title.Object(), "BUSLINE", 190, engine::TextAnchor::MiddleCenter, kAccent).bold = true;
+    engine::RectTransform& subtitle = Rect(world, "GameSubtitle", panel.Object(), {{0.5f, 0.5f}, {0, 185}, {1500, 60}});
+    Label(world, "GameSubtitleText", subtitle.Object(), "Countryside, snow and city routes", 46);
     BuildLoadingBar(world, panel.Object(), w);
     engine::RectTransform& percent = Rect(world, "LoadingPercentage", panel.Object(), {{0.5f, 0.5f}, {0, -110}, {400, 90}});
     engine::Text& text = Label(world, "LoadingPercentageText", percent.Object(), "", 68);

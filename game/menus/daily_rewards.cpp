@@ -1,5 +1,6 @@
 #include "game/menus/daily_rewards.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/log.h"
@@ -168,9 +169,9 @@ std::string DailyRewards::GetFormattedTime(Ticks span) {
     const int64_t seconds = ticks / perSecond % 60;
     // Two digits at least, the sign in front of a negative part, as "{0:D2}" writes it.
     auto d2 = [](int64_t v) {
-        std::string digits = std::to_string(v < 0 ? -v : v);
-        if (digits.size() < 2) digits.insert(0, "0");
-        return v < 0 ? "-" + digits : digits;
+        char text[24];
+        std::snprintf(text, sizeof text, v < 0 ? "-%02lld" : "%02lld", static_cast<long long>(v < 0 ? -v : v));
+        return std::string(text);
     };
     return d2(hours) + ":" + d2(minutes) + ":" + d2(seconds);
 }

@@ -69,6 +69,7 @@ void DailyRewardsInterface::InitializeDailyRewardsUI() {
         view->Initialize();
         dailyRewardsUI.push_back(engine::RefTo(view));
     }
+    SnapToReward();  // the new views in their row
     if (engine::Button* claim = buttonClaim.Get()) claim->AddClick([this] { OnClaimClick(); });
     if (engine::Button* close = buttonCloseReward.Get()) close->AddClick([this] { OnCloseRewardClick(); });
     UpdateUI();
