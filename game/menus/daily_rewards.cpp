@@ -34,7 +34,7 @@ void DailyRewards::OnStarted() { InitializeTimer(); }
 void DailyRewards::OnUpdate() {
     TickTime();
     // The next prize falls due on the calendar's own clock, panel shown or not.
-    if (availableReward == 0 && isInitialized && GetTimeDifference() <= Ticks{0}) CheckRewards();
+    if (availableReward == 0 && isInitialized && !rewards.empty() && GetTimeDifference() <= Ticks{0}) CheckRewards();
 }
 
 void DailyRewards::ReadClock() {
