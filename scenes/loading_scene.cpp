@@ -24,6 +24,7 @@ constexpr engine::UiColor kBackground{0.05f, 0.09f, 0.15f, 1.0f};
 constexpr engine::UiColor kRoad{0.18f, 0.2f, 0.24f, 1.0f};
 constexpr engine::UiColor kRoadEdge{0.36f, 0.4f, 0.46f, 1.0f};
 constexpr engine::UiColor kLaneMark{0.92f, 0.92f, 0.86f, 0.9f};
+constexpr engine::UiColor kRoadDone{1.0f, 0.78f, 0.18f, 0.45f};  // the road behind the bus
 
 // The consent card sits in the middle; no banner stands on the screen before consent.
 constexpr engine::UiVec2 kConsentCard{1320, 760};
@@ -42,6 +43,7 @@ struct LoadingWidgets {
     engine::Button* privacyLink = nullptr;
     engine::Text* percentage = nullptr;
     engine::RectTransform* bus = nullptr;
+    engine::Image* fill = nullptr;
 };
 
 void BuildPrivacyPanel(engine::World& world, engine::GameObject& root, LoadingWidgets& w) {
@@ -71,6 +73,11 @@ void BuildLoadingBar(engine::World& world, engine::GameObject& panel, LoadingWid
     engine::RectTransform& edge =
         Plate(world, "LoadingBarEdge", panel, {{0.5f, 0.5f}, {0, kBarY}, {kBarSize.x + 16, kBarSize.y + 16}}, kRoadEdge);
     engine::RectTransform& bar = Plate(world, "LoadingBar", edge.Object(), {{0.5f, 0.5f}, {0, 0}, kBarSize}, kRoad);
+    // The part already driven, growing from the left with the counter; the dashes lie on it.
+    engine::RectTransform& done = Plate(world, "LoadingBarFill", bar.Object(), {{0.5f, 0.5f}, {0, 0}, kBarSize}, kRoadDone);
+    w.fill = done.Object().GetComponent<engine::Image>();
+    w.fill->type = engine::Image::Type::Filled;
+    w.fill->SetFillAmount(0.0f);
     // Dashes down the middle of the road.
     constexpr int kDashes = 13;
     for (int i = 0; i < kDashes; ++i) {
@@ -127,6 +134,7 @@ void BuildLoadingScene(engine::World& world) {
     loading.BusIcon = engine::RefTo(w.bus);
     loading.BusEndPos = kBusEndX;
     loading.BusSpeed = kBusSeconds;
+    loading.LoadingBarFill = engine::RefTo(w.fill);
     loading.LoadingValue = 0.0f;
     game::BindLoadingButton(*w.accept, loading, "OnPrivacyPolicyAcceptButtonClick");
     game::BindLoadingButton(*w.privacyLink, loading, "OnPrivacyPolicyButtonClick");

@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/ads/ads_manager.h"
@@ -79,15 +80,21 @@ engine::Routine Loading::LoadingMain() {
             },
             engine::Vec3{BusEndPos, y, 0}, BusSpeed, /*snapping=*/true);
     }
+    ShowBarFill();
     while (LoadingValue < 1.0f) {
         const float percent = LoadingValue * 100.0f;  // single precision, as the counter always was
         if (engine::Text* text = LoadingPercentageText.Get())
             text->text = std::to_string(static_cast<int>(std::floor(percent))) + "%";
         LoadingValue += 0.02f;
+        ShowBarFill();
         co_await engine::WaitSeconds(0.1f);
     }
     co_await engine::WaitSeconds(5.0f);
     GetWorld().LoadScene(kNextScene);
+}
+
+void Loading::ShowBarFill() {
+    if (engine::Image* fill = LoadingBarFill.Get()) fill->SetFillAmount(LoadingValue);
 }
 
 namespace {

@@ -11,6 +11,7 @@
 
 namespace engine {
 class Button;
+class Image;
 class RectTransform;
 class Text;
 }  // namespace engine
@@ -32,6 +33,7 @@ public:
     engine::Ref<engine::RectTransform> BusIcon;
     float BusEndPos = 0.0f;  // anchored x where the bus picture ends its move, canvas units
     float BusSpeed = 1.0f;   // seconds of that move
+    engine::Ref<engine::Image> LoadingBarFill;  // optional: the bar's filled part, follows LoadingValue
 
     Loading();
 
@@ -51,6 +53,7 @@ protected:
 private:
     engine::Routine LoadingMain();
     void StartLoading();
+    void ShowBarFill();
 
     bool startOnEnable_ = false;
     bool loading_ = false;

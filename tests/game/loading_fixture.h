@@ -15,6 +15,7 @@
 #include "engine/platform/settings.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
@@ -84,6 +85,7 @@ protected:
             engine::Canvas& canvas = engine::CreateCanvas(w, "Canvas");
             engine::RectTransform& loadingPanel = engine::CreateUiObject(w, "LoadingPanel", canvas.Object());
             engine::RectTransform& text = engine::CreateUiObject(w, "LoadingPercentageText", loadingPanel.Object());
+            engine::RectTransform& fill = engine::CreateUiObject(w, "LoadingBarFill", loadingPanel.Object());
             engine::RectTransform& bus = engine::CreateUiObject(w, "BusIcon", loadingPanel.Object());
             bus.anchoredPosition = {-500.0f, 37.0f};
             engine::RectTransform& privacyPanel = engine::CreateUiObject(w, "PrivacyPanel", canvas.Object());
@@ -94,6 +96,10 @@ protected:
             l.PrivacyPanel = engine::RefTo(&privacyPanel.Object());
             l.LoadingPercentageText = engine::RefTo(&text.Object().AddComponent<engine::Text>());
             l.BusIcon = engine::RefTo(&bus);
+            auto& fillImage = fill.Object().AddComponent<engine::Image>();
+            fillImage.type = engine::Image::Type::Filled;
+            fillImage.SetFillAmount(0.0f);
+            l.LoadingBarFill = engine::RefTo(&fillImage);
             l.BusEndPos = 500.0f;
             l.BusSpeed = 4.0f;
             l.LoadingValue = value;
@@ -111,6 +117,10 @@ protected:
     std::string CounterText() const {
         const engine::GameObject* o = world->FindObject("LoadingPercentageText", true);
         return o ? o->GetComponent<engine::Text>()->text : "<none>";
+    }
+    float BarFill() const {
+        const engine::GameObject* o = world->FindObject("LoadingBarFill", true);
+        return o ? o->GetComponent<engine::Image>()->FillAmount() : -1.0f;
     }
     bool MainMenuLoaded() const { return world->SceneName() == "MainMenu"; }
     int BannersShown() const {

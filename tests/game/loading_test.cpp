@@ -65,7 +65,14 @@ TEST_F(LoadingTest, AcceptStoresYesShowsLoadingAndTheNextLaunchSkipsConsent) {
 TEST_F(LoadingTest, CounterRunsInSinglePrecisionToNinetyNineAndNeverShowsAHundred) {
     SeedAnswer("Yes");
     Launch();
-    const std::vector<std::string> texts = CounterTexts(12 * 60);
+    EXPECT_NEAR(BarFill(), 0.02f, 1e-6f) << "the bar shows the value after the first step";
+    Frames(30);
+    EXPECT_NEAR(BarFill(), loading->LoadingValue, 1e-6f);
+    EXPECT_GT(BarFill(), 0.1f);
+    SeedAnswer("Yes");
+    Launch();
+    const std::vector<std::string> texts = CounterTexts(9 * 60);  // the counter is done by 5.1 s
+    EXPECT_NEAR(BarFill(), 1.0f, 1e-5f) << "full while the last counter text holds";
     ASSERT_GE(texts.size(), 8u);
     EXPECT_THAT(std::vector<std::string>(texts.begin(), texts.begin() + 8),
                 ElementsAre("0%", "2%", "4%", "6%", "8%", "9%", "11%", "13%"));
