@@ -5,8 +5,8 @@ class World;
 
 namespace scenes {
 
-// The first scene. TEMPORARY: until the consent and loading screens exist it holds only the
-// game manager and the sound service (and what else is built so far), and stays open.
+// The first scene: the run's services, then the privacy consent (until accepted) and the
+// loading screen, which ends in "MainMenu".
 void BuildLoadingScene(engine::World& world);
 
 }  // namespace scenes

@@ -1,10 +1,10 @@
-// Whole runs of the game with the simulated ad network: with no ads at all and with every
-// request filled, the interstitial placements of the first scene move on and the run ends.
+// The first scene and the ad service in whole runs of the game: no banner before the privacy
+// policy is accepted, the standing and the big banner three seconds into loading, and ad requests
+// personalised only after consent.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sstream>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,53 +16,42 @@ using ::testing::Not;
 
 namespace {
 
-// The frame counts after which each interstitial placement moved on, in order.
-std::vector<int> MoveOnFrames(const std::string& log) {
-    static const std::string marker = " moved on after ";
-    std::vector<int> frames;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t at = line.find(marker);
-        if (line.find("interstitial placement") == std::string::npos || at == std::string::npos) continue;
-        frames.push_back(std::atoi(line.c_str() + at + marker.size()));
-    }
-    return frames;
-}
-
 class AdsRunTest : public ::testing::Test {
 protected:
     test::TempDir dir;
-    test::ProgramResult Run(const std::string& network) {
-        return test::RunProgram(BUSLINE_EXE,
-                                {"--headless", "--data-dir", (dir.Path() / "data").string(), "--ads", network,
-                                 "--seconds", "32"},
-                                dir.Path());
+    test::ProgramResult Run(const std::string& script, const std::vector<std::string>& extra = {}) {
+        const auto file = dir.Path() / "script.txt";
+        std::ofstream(file, std::ios::binary) << script;
+        std::vector<std::string> args = {"--headless", "--data-dir", (dir.Path() / "data").string(), "--ads",
+                                         "fill=1,latency=0.1",  "--script",   file.string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return test::RunProgram(BUSLINE_EXE, args, dir.Path());
+    }
+    // A first run that accepts the policy and is gone before the banners come.
+    void Accept() {
+        const auto run = Run("wait 0.2\ntap OnPrivacyPolicyAcceptButtonClick\n", {"--seconds", "0.5"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
     }
 };
 
-TEST_F(AdsRunTest, WithoutAdsEveryPlacementMovesOnAfterItsSecond) {
-    auto run = Run("off");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<int> frames = MoveOnFrames(run.err);
-    ASSERT_GE(frames.size(), 2u) << run.err;
-    for (int f : frames) EXPECT_NEAR(f, 60, 2);
-    EXPECT_THAT(run.err, Not(HasSubstr("ads: show")));
-}
-
-TEST_F(AdsRunTest, WithEveryRequestFilledTheAdsShowAndThePlacementsWaitForThem) {
-    auto run = Run("fill=1,latency=0.2,length=2");
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<int> frames = MoveOnFrames(run.err);
-    ASSERT_GE(frames.size(), 2u) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("ads: show interstitial"));
-    for (int f : frames) {
-        EXPECT_GE(f, 60 + 120) << "the second of the panel, then the two-second ad";
-        EXPECT_LE(f, 60 + 120 + 10);
-    }
-    // A fresh data folder has no privacy answer: the requests are not personalised.
+TEST_F(AdsRunTest, NoBannerStandsOnTheConsentScreenAndRequestsAreNotPersonalised) {
+    const auto run = Run("wait 8\nexpect-shown PrivacyPanel\nexpect-shown \"MobileAds Banner\"\n");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("script.txt:3: expect-shown \"MobileAds Banner\": no object named 'MobileAds Banner'"));
+    // A fresh data folder has no privacy answer: the full-screen ads' requests are not personalised.
     EXPECT_THAT(run.err, HasSubstr("ads: request interstitial"));
     EXPECT_THAT(run.err, HasSubstr("npa=1 rdp=1"));
-    EXPECT_THAT(run.err, HasSubstr("ads: request banner"));
+}
+
+TEST_F(AdsRunTest, LoadingShowsBothBannersThreeSecondsIn) {
+    Accept();
+    const auto early = Run("wait 2.9\nexpect-shown LoadingPanel\nexpect-shown \"MobileAds Banner\"\n");
+    EXPECT_EQ(early.exitCode, 1) << early.err;
+    EXPECT_THAT(early.err, HasSubstr("no object named 'MobileAds Banner'"));
+
+    const auto late = Run("wait 3.1\nexpect-shown LoadingPanel\nexpect-shown \"MobileAds Banner\"\n");
+    EXPECT_EQ(late.exitCode, 0) << late.err;
+    EXPECT_THAT(late.err, Not(HasSubstr("npa=1 rdp=1"))) << "consent was given";
 }
 
 }  // namespace

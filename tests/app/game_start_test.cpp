@@ -185,8 +185,8 @@ TEST_F(GameStartTest, QuitSignalsSaveTheGameAndExitZero) {
         test::RunningProgram game(BUSLINE_EXE,
                                   {"--headless", "--data-dir", data.string(), "--ads", "off", "--seconds", "600"});
         ASSERT_TRUE(game.Started());
-        // Some seconds into the first scene: its game manager has started.
-        ASSERT_TRUE(game.WaitForLine("moved on after"));
+        // The ad service's first requests come after the game manager, created before it, has started.
+        ASSERT_TRUE(game.WaitForLine("ads: request rewarded_interstitial"));
         game.Signal(c.signal);
         const test::ProgramResult r = game.Finish();
         engine::KeyValueStore store(data / "store.sqlite");

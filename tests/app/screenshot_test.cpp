@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <set>
 
 #include "app/window_placement.h"
@@ -112,12 +113,14 @@ TEST_F(WindowedGameTest, ShowcaseScreenshotShowsSkyAboveASceneOfManyColours) {
     EXPECT_GT(ground, 180) << "of 200 samples in the middle";
 }
 
-// The first scene shows an interstitial ten seconds in (its banners at 3 s, then a 6 s pause and
-// the second of the ad-may-appear panel); 1.5 s later the test ad covers the dimmed game.
+// A pause shows an interstitial after the second of the ad-may-appear panel: paused 2.5 s into a
+// level, the test ad covers the dimmed game from about 3.5 s on.
 TEST_F(WindowedGameTest, AFullScreenAdDrawsItsCardOverTheDimmedGame) {
     const auto png = dir.Path() / "ad.png";
+    const auto script = dir.Path() / "pause.txt";
+    std::ofstream(script) << "wait 2.5\ntap OnPauseClick\nwait 2.5\nscreenshot " << png.string() << "\n";
     const test::ProgramResult run =
-        RunWindowed({"--ads", "fill=1,latency=0.2,length=6", "--seconds", "11.5", "--screenshot", png.string()});
+        RunWindowed({"--play", "green", "1", "--ads", "fill=1,latency=0.2,length=6", "--script", script.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_THAT(run.err, HasSubstr("ads: show interstitial"));
     std::string error;

@@ -111,13 +111,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailCase{"NoLevelToAutoplay", "autoplay", "", "no level is running"},
         FailCase{"ScreenshotWithoutWindow", "screenshot out.png", "", "needs a window"}));
 
-// A full-screen ad covers everything: the tap fails and names what covers the banner.
+// A full-screen ad covers everything: the tap fails and names what covers the button.
 TEST_F(ScriptTest, ATapOnAButtonUnderAFullScreenAdFailsNamingTheCover) {
-    const auto run =
-        RunFile(kKeptScripts / "full_screen_ad_covers_banner.txt", {"--ads", "fill=1,latency=0.1,length=5"});
+    const auto run = RunFile(kKeptScripts / "full_screen_ad_covers_panel.txt",
+                             {"--play", "green", "1", "--ads", "fill=1,latency=0.1,length=5", "--seconds", "300"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("full_screen_ad_covers_banner.txt:7: tap OnBannerClick: the button is covered by "
-                                   "'MobileAds Full-Screen Ad/Ad Background"));
+    EXPECT_THAT(run.err, HasSubstr("full_screen_ad_covers_panel.txt:10: tap OnETYesNoButtonClick(No): the button is "
+                                   "covered by 'MobileAds Full-Screen Ad/Ad Background"));
 }
 
 // Types come from the text: an int, else a float, else a string; set-store saves at once.
@@ -139,7 +139,7 @@ TEST_F(ScriptTest, SetStoreValuesReadBackAndStaySaved) {
 // Without the full-screen ad passing unscaled time, the second wait would end after the ad.
 TEST_F(ScriptTest, WaitsPassUnderAFullScreenAd) {
     const auto run = RunFile(kKeptScripts / "wait_under_full_screen_ad.txt",
-                             {"--ads", "fill=1,latency=0.1,length=5", "--seconds", "30"});
+                             {"--play", "green", "1", "--ads", "fill=1,latency=0.1,length=5", "--seconds", "30"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.err, HasSubstr("ads: show interstitial"));
 }
@@ -292,8 +292,8 @@ const std::vector<KeptScript>& KeptScripts() {
     static const std::vector<KeptScript> scripts = {
         {"showcase_play_button.txt", {"--scene", "showcase"}, 0},
         {"store_round_trip.txt", {}, 0},
-        {"wait_under_full_screen_ad.txt", {"--ads", "fill=1,latency=0.1,length=5", "--seconds", "30"}, 0},
-        {"full_screen_ad_covers_banner.txt", {"--ads", "fill=1,latency=0.1,length=5", "--seconds", "30"}, 1},
+        {"wait_under_full_screen_ad.txt", {"--play", "green", "1", "--ads", "fill=1,latency=0.1,length=5", "--seconds", "30"}, 0},
+        {"full_screen_ad_covers_panel.txt", {"--play", "green", "1", "--ads", "fill=1,latency=0.1,length=5", "--seconds", "300"}, 1},
         {"level_pause_and_resume.txt", {"--play", "green", "1", "--ads", "off"}, 0},
         {"level_focus_lost.txt", {"--play", "green", "1", "--ads", "off"}, 0},
         {"level_control_type.txt", {"--play", "green", "1", "--ads", "off"}, 0},
