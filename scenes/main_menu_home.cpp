@@ -83,11 +83,11 @@ void BuildHomePanel(engine::World& world, engine::GameObject& canvas, game::Main
     MenuButton(world, column.Object(), menu, "OnSettingsClick", {{0, 1}, {0, -280}, {480, 112}, {0, 1}}, kBlue, "SETTINGS", 46);
 
     // Short enough to leave the play button its corner on a 5:4 screen too.
-    engine::RectTransform& links = Rect(world, "HomeLinks", home, {{0, 0}, {70, 50}, {864, 96}, {0, 0}});
-    MenuButton(world, links.Object(), menu, "MoreGames", {{0, 0}, {0, 0}, {240, 96}, {0, 0}}, kGrey, "MORE GAMES", 32);
-    MenuButton(world, links.Object(), menu, "OnPrivacyClick", {{0, 0}, {258, 0}, {200, 96}, {0, 0}}, kGrey, "PRIVACY", 32);
-    MenuButton(world, links.Object(), menu, "RateUs", {{0, 0}, {476, 0}, {200, 96}, {0, 0}}, kGrey, "RATE US", 32);
-    MenuButton(world, links.Object(), menu, "OnExitButtonClick", {{0, 0}, {694, 0}, {170, 96}, {0, 0}}, kRed, "EXIT", 32);
+    engine::RectTransform& links = Rect(world, "HomeLinks", home, {{0, 0}, {70, 50}, {860, 96}, {0, 0}});
+    MenuButton(world, links.Object(), menu, "MoreGames", {{0, 0}, {0, 0}, {270, 96}, {0, 0}}, kGrey, "MORE GAMES", 30);
+    MenuButton(world, links.Object(), menu, "OnPrivacyClick", {{0, 0}, {288, 0}, {190, 96}, {0, 0}}, kGrey, "PRIVACY", 30);
+    MenuButton(world, links.Object(), menu, "RateUs", {{0, 0}, {496, 0}, {190, 96}, {0, 0}}, kGrey, "RATE US", 30);
+    MenuButton(world, links.Object(), menu, "OnExitButtonClick", {{0, 0}, {704, 0}, {156, 96}, {0, 0}}, kRed, "EXIT", 30);
 
     engine::Button& play = MenuButton(world, home, menu, "OnMainMenuPlayClick", {{1, 0}, {-80, 70}, {540, 190}, {1, 0}}, kGreen,
                                       "PLAY", 104);

@@ -34,8 +34,8 @@ constexpr int kGroundSamples = 61;
 constexpr float kStandRadius = 7.5f;   // metres: the longest bus fits with room to spare
 constexpr float kStandHeight = 0.35f;
 // The stand is off the middle of the picture, to the right of the home panel's buttons.
-constexpr Vec3 kEye{-1.2f, 4.6f, -17.5f};
-constexpr Vec3 kLookAt{-3.4f, 1.7f, 0.0f};
+constexpr Vec3 kEye{-0.8f, 5.4f, -22.5f};
+constexpr Vec3 kLookAt{-2.6f, 1.9f, 0.0f};
 
 // The liveries of the play scene's buses, by catalogue index.
 const Color kPaints[] = {{0.96f, 0.70f, 0.12f, 1}, {0.20f, 0.45f, 0.80f, 1}, {0.90f, 0.91f, 0.93f, 1}, {0.78f, 0.10f, 0.10f, 1}};
@@ -172,7 +172,7 @@ void BuildMenuStage(engine::World& world, game::MainMenu& menu) {
     eye.SetLocalPosition(kEye);
     eye.SetLocalRotation(LookFromTo(kEye, kLookAt));
     auto& camera = eye.AddComponent<engine::Camera>();
-    camera.fieldOfView = 42.0f;
+    camera.fieldOfView = 40.0f;
     camera.nearClip = 0.3f;
     camera.farClip = 400.0f;
 }
