@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "game/ads/ad_reward_screens.h"
 #include "menu_fixture.h"
 
@@ -221,7 +222,12 @@ TEST_F(MenuFixture, LinkButtonsOpenTheGameManagersLinks) {
 TEST_F(MenuFixture, TheFirstLoopFlagIsTakenOnceByTheNextMenu) {
     StartRun();
     Game().IsGameFirstLoopCompleted = true;  // as the play scene leaves it
-    OpenMenu();
+    {
+        engine::LogCapture log;
+        OpenMenu();
+        // The offer is a timed sequence: it can start only once the menu is enabled.
+        EXPECT_FALSE(log.Contains("not started")) << log.Lines().front();
+    }
     EXPECT_FALSE(Game().IsGameFirstLoopCompleted);
     OpenMenu();  // a later visit without playing
     EXPECT_FALSE(Game().IsGameFirstLoopCompleted);
