@@ -48,12 +48,12 @@ void SlideIn(engine::GameObject& widget, game::SlideType from) {
 }
 
 void Title(engine::World& world, engine::GameObject& home) {
-    engine::RectTransform& block = Rect(world, "TitleBlock", home, {{0, 1}, {70, -40}, {980, 240}, {0, 1}});
-    engine::RectTransform& shadow = Rect(world, "GameTitleShadow", block.Object(), {{0, 1}, {6, -6}, {980, 170}, {0, 1}});
+    engine::RectTransform& block = Rect(world, "TitleBlock", home, {{0, 1}, {70, -30}, {900, 256}, {0, 1}});
+    engine::RectTransform& shadow = Rect(world, "GameTitleShadow", block.Object(), {{0, 1}, {6, -6}, {890, 190}, {0, 1}});
     Label(world, "GameTitleShadowText", shadow.Object(), "BUSLINE", 156, engine::TextAnchor::MiddleLeft, kShadow).bold = true;
-    engine::RectTransform& title = Rect(world, "GameTitle", block.Object(), {{0, 1}, {0, 0}, {980, 170}, {0, 1}});
+    engine::RectTransform& title = Rect(world, "GameTitle", block.Object(), {{0, 1}, {0, 0}, {890, 190}, {0, 1}});
     Label(world, "GameTitleText", title.Object(), "BUSLINE", 156, engine::TextAnchor::MiddleLeft, kAccent).bold = true;
-    engine::RectTransform& line = Rect(world, "GameSubtitle", block.Object(), {{0, 1}, {8, -168}, {980, 64}, {0, 1}});
+    engine::RectTransform& line = Rect(world, "GameSubtitle", block.Object(), {{0, 1}, {8, -186}, {880, 64}, {0, 1}});
     Label(world, "GameSubtitleText", line.Object(), "BUS DRIVING SIMULATOR", 44, engine::TextAnchor::MiddleLeft).bold = true;
 }
 
@@ -95,11 +95,12 @@ void BuildHomePanel(engine::World& world, engine::GameObject& canvas, game::Main
 }
 
 void BuildCoinsBar(engine::World& world, engine::GameObject& canvas, game::MainMenu& menu) {
-    engine::RectTransform& bar = Plate(world, "CoinsBar", canvas, {{1, 1}, {-60, -45}, {420, 104}, {1, 1}}, kPlateColour);
+    engine::RectTransform& bar = Plate(world, "CoinsBar", canvas, {{1, 1}, {-60, -45}, {510, 104}, {1, 1}}, kPlateColour);
     bar.Object().GetComponent<engine::Image>()->raycastTarget = false;
     Coin(world, bar.Object(), 58, 78);
-    engine::RectTransform& amount = Rect(world, "CoinsAmount", bar.Object(), {{0, 0.5f}, {110, 0}, {286, 104}, {0, 0.5f}});
-    engine::Text& cash = Label(world, "TotalCash", amount.Object(), "0", 62, engine::TextAnchor::MiddleRight);
+    engine::RectTransform& amount = Rect(world, "CoinsAmount", bar.Object(), {{0, 0.5f}, {106, 0}, {380, 104}, {0, 0.5f}});
+    // Room for the ten digits of the largest balance.
+    engine::Text& cash = Label(world, "TotalCash", amount.Object(), "0", 52, engine::TextAnchor::MiddleRight);
     cash.bold = true;
     menu.TotalCash = engine::RefTo(&cash);
 }

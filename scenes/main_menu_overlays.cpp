@@ -36,11 +36,11 @@ void PopIn(engine::RectTransform& card) {
 // A notification: a hidden card of `name` with a title and a line under it.
 engine::GameObject& Notice(engine::World& world, engine::GameObject& popup, const std::string& name, const std::string& title,
                            const std::string& line, UiColor titleColour) {
-    engine::RectTransform& card = Plate(world, name, popup, {{0.5f, 0.5f}, {0, 40}, {980, 320}}, kCardColour);
+    engine::RectTransform& card = Plate(world, name, popup, {{0.5f, 0.5f}, {0, 40}, {1060, 320}}, kCardColour);
     PopIn(card);
-    engine::RectTransform& top = Rect(world, name + "Title", card.Object(), {{0.5f, 1}, {0, -40}, {920, 120}, {0.5f, 1}});
-    Label(world, name + "Text", top.Object(), title, 80, engine::TextAnchor::MiddleCenter, titleColour).bold = true;
-    engine::RectTransform& under = Rect(world, name + "Line", card.Object(), {{0.5f, 0}, {0, 50}, {920, 80}, {0.5f, 0}});
+    engine::RectTransform& top = Rect(world, name + "Title", card.Object(), {{0.5f, 1}, {0, -40}, {1000, 120}, {0.5f, 1}});
+    Label(world, name + "Text", top.Object(), title, 70, engine::TextAnchor::MiddleCenter, titleColour).bold = true;
+    engine::RectTransform& under = Rect(world, name + "Line", card.Object(), {{0.5f, 0}, {0, 50}, {1000, 80}, {0.5f, 0}});
     Label(world, name + "LineText", under.Object(), line, 46);
     card.Object().SetActive(false);
     return card.Object();
@@ -75,10 +75,10 @@ void BuildMenuLoadingScreen(engine::World& world, engine::GameObject& canvas, ga
     menu.LoadingPanel = engine::RefTo(&loading);
     engine::RectTransform& title = Rect(world, "LoadingTitle", loading, {{0.5f, 0.5f}, {0, 250}, {1200, 130}});
     Label(world, "LoadingTitleText", title.Object(), "LOADING", 96, engine::TextAnchor::MiddleCenter, kAccent).bold = true;
-    // The road the bus picture drives along, above the big banner's corner.
-    engine::RectTransform& road = Plate(world, "LoadingRoad", loading, {{0.5f, 0.5f}, {60, 20}, {1560, 60}}, kRoad);
+    // The road the bus picture drives along, above the big banner in the bottom-left corner.
+    engine::RectTransform& road = Plate(world, "LoadingRoad", loading, {{0.5f, 0.5f}, {0, 20}, {1560, 60}}, kRoad);
     for (int i = 0; i < 12; ++i)
-        Plate(world, "LoadingRoadLine", road.Object(), {{0, 0.5f}, {70.0f + 130.0f * static_cast<float>(i), 0}, {64, 8}, {0, 0.5f}},
+        Plate(world, "LoadingRoadLine", road.Object(), {{0, 0.5f}, {40.0f + 130.0f * static_cast<float>(i), 0}, {64, 8}, {0, 0.5f}},
               {0.9f, 0.9f, 0.9f, 0.8f});
     engine::RectTransform& bus = BusPicture(world, road.Object());
     menu.BusIcon = engine::RefTo(&bus);
@@ -86,7 +86,7 @@ void BuildMenuLoadingScreen(engine::World& world, engine::GameObject& canvas, ga
     menu.BusEndPos = 700.0f;
     menu.BusSpeed = 2.0f;  // the counter's 20 steps of 0.1 s
     bus.anchoredPosition.x = menu.BusStartPos;
-    engine::RectTransform& counter = Rect(world, "LoadingPercentage", loading, {{0.5f, 0.5f}, {60, -140}, {600, 110}});
+    engine::RectTransform& counter = Rect(world, "LoadingPercentage", loading, {{0.5f, 0.5f}, {0, -140}, {600, 110}});
     engine::Text& percent = Label(world, "LoadingPercentageText", counter.Object(), "0%", 80);
     percent.bold = true;
     menu.LoadingPercentageText = engine::RefTo(&percent);

@@ -239,6 +239,30 @@ TEST_F(MainMenuSceneTest, ThePanelsLayOutInEveryWindowShape) {
     }
 }
 
+TEST_F(MainMenuSceneTest, EveryLabelFitsOnOneLineInItsRect) {
+    Open();
+    menu->TotalCash->text = "2147483647";  // the largest balance
+    menu->BusPriceText->text = "12000";
+    menu->TimerOnYesButton->text = "YES 05";
+    menu->BusSelectionPanel->SetActive(true);
+    Key(engine::Key::Left);  // the longest name: DOUBLE DECKER
+    size_t checked = 0;
+    for (const char* panel : {"MainMenuPanel", "BusSelectionPanel", "CoinsBar", "PopupPanel", "LoadingPanel", "ExitPanel"}) {
+        GameObject* root = world->FindObject(panel, true);
+        ASSERT_NE(root, nullptr) << panel;
+        for (engine::Text* label : root->GetComponentsInChildren<engine::Text>(true)) {
+            const engine::TextLayout& layout = label->Layout();
+            const engine::UiVec2 size = label->Object().GetComponent<engine::RectTransform>()->Size();
+            ASSERT_FALSE(layout.lines.empty()) << label->Object().Name();
+            EXPECT_EQ(layout.lines.size(), 1u) << label->Object().Name() << " '" << label->text << "' wraps";
+            EXPECT_LE(layout.lines.front().width, size.x) << label->Object().Name();
+            EXPECT_LE(layout.height, size.y) << label->Object().Name();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 30u);
+}
+
 TEST_F(MainMenuSceneTest, TapsReachTheHomeButtonsAndTheExitDialogShieldsThem) {
     Open();
     for (engine::Button* button : ShownButtons())
