@@ -9,6 +9,7 @@
 #include "engine/ui/panel_keys.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_factory.h"
+#include "game/crosspromo/cp_interstitial_ad.h"
 #include "game/level/key_actions.h"
 #include "game/menus/main_menu.h"
 #include "game/ui/ui_action_manager.h"
@@ -129,6 +130,9 @@ void BindMenuKeys(engine::World&, engine::GameObject& canvas, game::MainMenu& me
         {menu.BusSelectionPanel, "OnBackClick(BusSelection)", "OnBusSelectionPlayClick"},
         {menu.MainMenuPanel, "OnExitButtonClick", "OnMainMenuPlayClick"},
     };
+    // The house promotion, when the scene has one, covers everything while it shows.
+    if (const game::CPInterstitialAd* promotion = menu.CPInterAd.Get())
+        keys.layers.insert(keys.layers.begin(), {promotion->AdHolder, "OnAdClose", ""});
     // The arrow keys step round the stand while the garage is the top panel.
     auto& arrows = canvas.AddComponent<game::KeyActions>();
     const engine::Ref<engine::PanelKeys> layers = engine::RefTo(&keys);
