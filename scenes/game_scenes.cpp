@@ -3,6 +3,7 @@
 #include "engine/core/world.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/loading_scene.h"
+#include "scenes/main_menu_scene.h"
 #include "scenes/showcase_scene.h"
 
 namespace scenes {
@@ -16,6 +17,7 @@ struct GameScene {
 // One table for registering and for listing, so the two cannot disagree.
 constexpr GameScene kGameScenes[] = {
     {kFirstScene, BuildLoadingScene},
+    {kMainMenuScene, BuildMainMenuScene},
     {kGamePlayScene, BuildGamePlayScene},
     {kDirectPlayScene, BuildDirectPlayScene},
     {kShowcaseScene, BuildShowcaseScene},  // temporary, see showcase_scene.h

@@ -1,24 +1,194 @@
 #include "game/menus/main_menu.h"
 
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/platform/platform.h"
+#include "engine/store/key_value_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/ads/ads_manager.h"
+#include "game/sound/sound_manager.h"
+#include "game/state/game_manager.h"
+#include "game/state/game_utils.h"
+
 namespace game {
+namespace {
+
+constexpr float kMenuMusicVolume = 0.5f;     // the play screen turns it lower
+constexpr float kNotificationSeconds = 2.0f;
+constexpr float kDailyRewardCheckSeconds = 1.0f;
+constexpr float kGarageViewDelaySeconds = 0.1f;  // after the game state has reloaded the buses
+constexpr int32_t kExitWaitSeconds = 5;
+constexpr int32_t kBigBanner = 1;
+
+void PlayClick() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayButtonClickSound();
+}
+
+void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (engine::GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+bool IsShowing(const engine::Ref<engine::GameObject>& object) {
+    const engine::GameObject* o = object.Get();
+    return o && o->ActiveInHierarchy();
+}
+
+void SetText(const engine::Ref<engine::Text>& label, std::string text) {
+    if (engine::Text* t = label.Get()) t->text = std::move(text);
+}
+
+// The coins as the store holds them ("Curreny", 0 when absent).
+int32_t StoredCoins(const GameManager* game) {
+    const engine::KeyValueStore* store = game ? game->Store() : nullptr;
+    return store ? store->GetInt(GameUtils::TAG_CURRENCY, 0) : 0;
+}
+
+}  // namespace
 
 engine::Ref<MainMenu> MainMenu::instance_;
 
-MainMenu::MainMenu() = default;
+MainMenu::MainMenu() {
+    Expose("SetViewContents", &MainMenu::SetViewContents);
+    Expose("HideNotifications", &MainMenu::HideNotifications);
+    Expose("CheckDailyReward", &MainMenu::CheckDailyReward);
+}
 
-// SCAFFOLD: empty bodies so that the menu links while the shell is being built.
-void MainMenu::OnCreated() {}
-void MainMenu::OnStarted() {}
-void MainMenu::OnUpdate() {}
-void MainMenu::SetData() {}
-void MainMenu::OnBackClick(const std::string&) {}
-void MainMenu::ShowNotification(const engine::Ref<engine::GameObject>&) {}
-void MainMenu::HideNotifications() {}
-void MainMenu::OnExitButtonClick() {}
-void MainMenu::OnExitYesNoButtonClick(const std::string&) {}
-void MainMenu::MoreGames() {}
-void MainMenu::OnPrivacyClick() {}
-void MainMenu::RateUs() {}
-engine::Routine MainMenu::ExitWait() { co_return; }
+void MainMenu::OnCreated() {
+    GetWorld().SetTimeScale(1.0f);
+    instance_ = engine::RefTo(this);
+    PublishedScreen<MenuRewardScreen>::Publish(*this);
+    if (SoundManager* sound = SoundManager::Instance())
+        if (engine::AudioSource* music = sound->backgroundLoop.Get()) music->SetVolume(kMenuMusicVolume);
+    if (AdsManager* ads = AdsManager::Instance()) ads->HideBigBanner();
+    SetData();
+    SetDefaultSettings();
+    CheckLevelsStatus();
+    GameManager* game = GameManager::Instance();
+    if (!game) {
+        engine::Log("main menu: no game manager; the menu shows no progress");
+        return;
+    }
+    // After SetData: a start grant for an empty purse reaches the display on the first frame.
+    game->SetBusesStatus();
+    if (game->IsGameFirstLoopCompleted) {
+        game->IsGameFirstLoopCompleted = false;
+        rewardedInterDue_ = true;
+    }
+}
+
+void MainMenu::OnEnabled() {
+    if (!rewardedInterDue_) return;
+    rewardedInterDue_ = false;
+    StartRoutine(ShowRewardedInterstitialPopup());
+}
+
+void MainMenu::OnStarted() { Invoke("CheckDailyReward", kDailyRewardCheckSeconds); }
+
+void MainMenu::OnUpdate() {
+    GameManager* game = GameManager::Instance();
+    if (!game || !game->IsCurrencyUpdated) return;
+    SetText(TotalCash, std::to_string(StoredCoins(game)));
+    game->IsCurrencyUpdated = false;
+}
+
+void MainMenu::SetData() {
+    if (GameManager* game = GameManager::Instance()) SelectedBusIndex = game->SelectedBusIndex;
+    SetText(TotalCash, std::to_string(StoredCoins(GameManager::Instance())));
+    Invoke("SetViewContents", kGarageViewDelaySeconds);
+}
+
+void MainMenu::OnBackClick(const std::string& BackFrom) {
+    if (BackFrom == "BusSelection") {
+        Show(BusSelectionPanel, false);
+        Show(MainMenuPanel, true);
+    } else if (BackFrom == "ModeSelection") {
+        Show(ModeSelectionPanel, false);
+        Show(BusSelectionPanel, true);
+    } else if (BackFrom == "Levels") {
+        Show(GreenLevelsPanel, false);
+        Show(SnowLevelsPanel, false);
+        Show(CityLevelsPanel, false);
+        Show(ModeSelectionPanel, true);
+    } else if (BackFrom == "Settings") {
+        Show(SettingsPanel, false);
+        if (AdsManager* ads = AdsManager::Instance()) ads->HideBigBanner();
+    } else if (BackFrom == "DailyReward") {
+        Show(DailyRewardPanel, false);
+    }
+    PlayClick();
+}
+
+void MainMenu::ShowNotification(const engine::Ref<engine::GameObject>& msg) {
+    Show(PopupPanel, true);
+    Show(msg, true);
+    // Every notification schedules its own hide; the first one due hides whatever shows.
+    Invoke("HideNotifications", kNotificationSeconds);
+}
+
+void MainMenu::HideNotifications() {
+    Show(NewBusUnlocked, false);
+    Show(EarnedCoins, false);
+    Show(NoAd, false);
+    Show(PopupPanel, false);
+}
+
+void MainMenu::OnExitButtonClick() {
+    Show(ExitPanel, true);
+    // A countdown still waiting out its second would count on beside the new one.
+    StopRoutine(exitWait_);
+    exitWait_ = StartRoutine(ExitWait());
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowBigBanner();
+    PlayClick();
+}
+
+engine::Routine MainMenu::ExitWait() {
+    if (engine::Button* yes = YesButtonOnLoading.Get()) yes->SetInteractable(false);
+    YesButtonInteractTime = kExitWaitSeconds;
+    while (true) {
+        if (YesButtonInteractTime <= 0) {
+            SetText(TimerOnYesButton, "YES");
+            if (engine::Button* yes = YesButtonOnLoading.Get()) yes->SetInteractable(true);
+            co_return;
+        }
+        if (!IsShowing(ExitPanel)) co_return;  // closed: Yes stays not clickable
+        SetText(TimerOnYesButton, "YES 0" + std::to_string(YesButtonInteractTime));
+        --YesButtonInteractTime;
+        co_await engine::WaitSeconds{1.0f};
+    }
+}
+
+void MainMenu::OnExitYesNoButtonClick(const std::string& e) {
+    if (e == "No") {
+        if (AdsManager* ads = AdsManager::Instance()) ads->HideBanner_Admob(kBigBanner);
+        Show(ExitPanel, false);
+        StopRoutine(exitWait_);
+        exitWait_ = {};
+    } else if (e == "Yes") {
+        if (engine::Platform* platform = GetWorld().Service<engine::Platform>())
+            platform->Quit();
+        else
+            engine::Log("main menu: no platform to quit through");
+    }
+    PlayClick();
+}
+
+void MainMenu::MoreGames() {
+    PlayClick();
+    if (GameManager* game = GameManager::Instance()) game->OpenMoreGames();
+}
+
+void MainMenu::OnPrivacyClick() {
+    PlayClick();
+    if (GameManager* game = GameManager::Instance()) game->OpenPrivacyPolicy();
+}
+
+void MainMenu::RateUs() {
+    PlayClick();
+    if (GameManager* game = GameManager::Instance()) game->OpenRateUs();
+}
 
 }  // namespace game

@@ -159,6 +159,7 @@ public:
 
 protected:
     void OnCreated() override;
+    void OnEnabled() override;
     void OnStarted() override;
     void OnUpdate() override;
 
@@ -178,6 +179,11 @@ private:
     friend struct MainMenuTestAccess;
 
     static engine::Ref<MainMenu> instance_;
+    // The exit dialog's running countdown: a reopening stops it before starting afresh.
+    engine::RoutineHandle exitWait_;
+    // Set at creation when the play scene ran since the last visit; the offer starts as soon as
+    // the menu is enabled (a sequence can start only then), once.
+    bool rewardedInterDue_ = false;
 };
 
 }  // namespace game

@@ -111,11 +111,11 @@ void GameManager::SetModeLevelsStatus(std::vector<LevelItem>& levels) {
     }
 }
 
-void GameManager::UpdateCurrencyStatus(int32_t value) {
+void GameManager::UpdateCurrencyStatus(int32_t value, bool save) {
     const int64_t sum = int64_t{Currency} + value;
     const int64_t lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
     Currency = static_cast<int32_t>(sum < lo ? lo : (sum > hi ? hi : sum));
-    WriteInt(GameUtils::TAG_CURRENCY, Currency, /*save=*/true);
+    WriteInt(GameUtils::TAG_CURRENCY, Currency, save);
     IsCurrencyUpdated = true;
 }
 

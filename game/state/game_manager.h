@@ -71,8 +71,10 @@ public:
     void SetCityModeLevelsStatus();
 
     // Adds `value` (negative spends) to the coins, stores and saves them. The sum saturates at
-    // the limits of a 32-bit balance instead of wrapping.
-    void UpdateCurrencyStatus(int32_t value);
+    // the limits of a 32-bit balance instead of wrapping. With `save` false the new balance waits
+    // in the store for the next save, so that it lands in one transaction with the writes that
+    // follow (a purchase: coins, unlock and selection survive a quit together or not at all).
+    void UpdateCurrencyStatus(int32_t value, bool save = true);
     void UpdateSelectedBusIndex(int32_t index);
     // SelectedBusIndex when it names a bus of the catalogue, otherwise 0 (the stored key is kept).
     int32_t SelectedBusIndexInRange() const;

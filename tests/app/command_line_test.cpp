@@ -34,7 +34,7 @@ TEST_F(BuslineTest, HelpListsTheOptions) {
 TEST_F(BuslineTest, HelpListsTheScenesAndTheSettings) {
     auto r = Run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_THAT(r.out, HasSubstr("Scenes: Loading, GamePlay, DirectPlay, showcase\n"));
+    EXPECT_THAT(r.out, HasSubstr("Scenes: Loading, MainMenu, GamePlay, DirectPlay, showcase\n"));
     for (const char* key : {"AdNetwork", "MoreGamesLink", "PackageIdentifier", "PrivacyLink", "StoreAppDetailsUrl"})
         EXPECT_THAT(r.out, HasSubstr(std::string("\n  ") + key + " "));
 }
@@ -101,7 +101,7 @@ TEST_F(BuslineTest, BadCommandLinesSayWhatIsWrongAndExitWithTwo) {
         {{"--set", "PackageIdentifier=busline"}, "--set PackageIdentifier: needs a package identifier"},
         {{"--set", "AdNetwork=fill=2"}, "--set AdNetwork: bad ads profile"},
         {{"--set", "AdNetwork="}, "--set AdNetwork: the ads profile is empty"},
-        {{"--scene", "Nowhere"}, "there is no scene named 'Nowhere'; the scenes are Loading, GamePlay, DirectPlay, showcase"},
+        {{"--scene", "Nowhere"}, "there is no scene named 'Nowhere'; the scenes are Loading, MainMenu, GamePlay, DirectPlay, showcase"},
         // Opening a level directly: a mode, a level 1-15, a bus 1-4.
         {{"--play"}, "--play needs a mode (green, snow or city) and a level (1-15)"},
         {{"--play", "green"}, "--play needs a level (1-15) after the mode"},

@@ -78,6 +78,17 @@ TEST_F(GameManagerTest, BalanceSpentToZeroIsRefilledWhenTheMenuReloadsBuses) {
     EXPECT_EQ(game.Currency, 100);
 }
 
+TEST_F(GameManagerTest, AnUnsavedCoinUpdateWaitsForTheNextSaveAndGoesWithIt) {
+    game::GameManager& game = StartGame();
+    game.UpdateCurrencyStatus(-40, /*save=*/false);
+    EXPECT_EQ(game.Currency, 60);
+    EXPECT_TRUE(game.IsCurrencyUpdated);
+    EXPECT_EQ(StoredInt("Curreny"), 100) << "not on disk yet";
+    game.UpdateSelectedBusIndex(2);  // the next save of the game manager
+    EXPECT_EQ(StoredInt("Curreny"), 60);
+    EXPECT_EQ(StoredInt("SelectedTruck"), 2);
+}
+
 TEST_F(GameManagerTest, CoinsSaturateInsteadOfWrapping) {
     game::GameManager& game = StartGame();
     const int32_t max = std::numeric_limits<int32_t>::max(), min = std::numeric_limits<int32_t>::min();

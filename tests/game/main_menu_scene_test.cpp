@@ -1,0 +1,306 @@
+// The "MainMenu" scene as the game builds it, headless: opened straight from the command line it
+// waits for the game state, then every field of its shell and garage is set and named; the
+// buttons are bound and named after what they call, the layout holds in several window shapes,
+// taps reach the buttons, and the keys go back, confirm and step round the stand.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/input/input_state.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/link_opener.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/settings.h"
+#include "engine/render/overlay_registry.h"
+#include "engine/render/screen.h"
+#include "engine/store/key_value_store.h"
+#include "engine/ui/button.h"
+#include "engine/ui/font_cache.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_find.h"
+#include "game/menus/main_menu.h"
+#include "packages/mobileads/mobile_ads.h"
+#include "packages/vehicle/vehicle_presets.h"
+#include "scenes/game_scenes.h"
+#include "scenes/main_menu_scene.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::UiRect;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+class MainMenuSceneTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    engine::KeyValueStore store{dir.Path() / "store.sqlite"};
+    engine::Settings settings;
+    engine::RecordingLinkOpener links;
+    engine::Platform platform{settings, links};
+    engine::Screen screen{1920, 1080};
+    engine::OverlayRegistry overlays;
+    engine::FontCache fonts;
+    engine::InputState input;
+    vehicle::BusPresets buses{BUSLINE_SOURCE_DIR "/assets"};
+    std::optional<engine::World> world;
+    game::MainMenu* menu = nullptr;
+
+    MainMenuSceneTest() {
+        store.SetString("IsPrivacyPolicyAccepted", "Yes");
+        world.emplace();
+        world->CreateSystem<engine::PhysicsWorld>();
+        mobileads::NetworkSettings network;
+        network.fillRate = 0.0;
+        world->CreateSystem<mobileads::MobileAds>(network);
+        world->ProvideService(&store);
+        world->ProvideService(&platform);
+        world->ProvideService(&screen);
+        world->ProvideService(&overlays);
+        world->ProvideService(&fonts);
+        world->ProvideService(&input);
+        world->ProvideService(&buses);
+        scenes::RegisterGameScenes(*world);
+    }
+    ~MainMenuSceneTest() override { world->Shutdown(); }
+
+    void Open() {
+        ASSERT_TRUE(world->LoadSceneNow(scenes::kMainMenuScene));
+        Frames(90);
+        menu = game::MainMenu::Instance();
+        ASSERT_NE(menu, nullptr);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) world->Step(kFrame);
+    }
+    void Key(engine::Key key) {
+        input.BeginFrame();
+        input.SetKey(key, true);
+        world->Step(kFrame);
+        input.BeginFrame();
+        input.SetKey(key, false);
+        Frames(30);
+    }
+    bool Shown(const engine::Ref<GameObject>& o) const { return o && o->ActiveInHierarchy(); }
+    std::vector<engine::Button*> ShownButtons() const {
+        std::vector<engine::Button*> out;
+        for (const auto& o : world->Objects())
+            if (auto* b = o->GetComponent<engine::Button>(); b && b->IsActiveAndEnabled()) out.push_back(b);
+        return out;
+    }
+};
+
+template <class T>
+const std::string& NameOf(const engine::Ref<T>& ref) {
+    return ref->Object().Name();
+}
+
+TEST_F(MainMenuSceneTest, OpenedDirectlyItWaitsForTheGameStateAndSetsAndNamesEveryField) {
+    ASSERT_TRUE(world->LoadSceneNow(scenes::kMainMenuScene));
+    EXPECT_EQ(game::MainMenu::Instance(), nullptr) << "not before the game state has its catalogue";
+    Frames(90);
+    menu = game::MainMenu::Instance();
+    ASSERT_NE(menu, nullptr);
+
+    const struct {
+        const char* name;
+        GameObject* object;
+    } fields[] = {
+        {"MainMenuPanel", menu->MainMenuPanel.Get()},
+        {"BusSelectionPanel", menu->BusSelectionPanel.Get()},
+        {"TotalCash", menu->TotalCash ? &menu->TotalCash->Object() : nullptr},
+        {"BusPriceText", menu->BusPriceText ? &menu->BusPriceText->Object() : nullptr},
+        {"PlayButtonOnBusSelection", menu->PlayButtonOnBusSelection.Get()},
+        {"BuyPopupOnTruckSelection", menu->BuyPopupOnTruckSelection.Get()},
+        {"BusSpeedFillBar", menu->BusSpeedFillBar ? &menu->BusSpeedFillBar->Object() : nullptr},
+        {"BusBrakeFillBar", menu->BusBrakeFillBar ? &menu->BusBrakeFillBar->Object() : nullptr},
+        {"BusGripFillBar", menu->BusGripFillBar ? &menu->BusGripFillBar->Object() : nullptr},
+        {"PopupPanel", menu->PopupPanel.Get()},
+        {"NewBusUnlocked", menu->NewBusUnlocked.Get()},
+        {"EarnedCoins", menu->EarnedCoins.Get()},
+        {"NoAd", menu->NoAd.Get()},
+        {"LoadingPanel", menu->LoadingPanel.Get()},
+        {"LoadingPercentageText", menu->LoadingPercentageText ? &menu->LoadingPercentageText->Object() : nullptr},
+        {"BusIcon", menu->BusIcon ? &menu->BusIcon->Object() : nullptr},
+        {"ExitPanel", menu->ExitPanel.Get()},
+        {"YesButtonOnLoading", menu->YesButtonOnLoading ? &menu->YesButtonOnLoading->Object() : nullptr},
+        {"TimerOnYesButton", menu->TimerOnYesButton ? &menu->TimerOnYesButton->Object() : nullptr},
+    };
+    for (const auto& f : fields) {
+        ASSERT_NE(f.object, nullptr) << f.name;
+        EXPECT_EQ(f.object->Name(), f.name);
+        EXPECT_EQ(world->FindObject(f.name, true), f.object) << f.name << " is the one object of its name";
+    }
+    for (const auto* bar : {&menu->BusSpeedFillBar, &menu->BusBrakeFillBar, &menu->BusGripFillBar})
+        EXPECT_EQ((*bar)->type, engine::Image::Type::Filled);
+    EXPECT_LT(menu->BusStartPos, menu->BusEndPos);
+    EXPECT_GT(menu->BusSpeed, 0.0f);
+
+    ASSERT_EQ(menu->Buses.size(), 4u);
+    int shown = 0;
+    for (size_t i = 0; i < menu->Buses.size(); ++i) {
+        EXPECT_EQ(menu->Buses[i]->Name(), "Bus" + std::to_string(i + 1));
+        shown += menu->Buses[i]->ActiveSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(menu->Buses[0]->ActiveSelf()) << "the first bus of a new player";
+    EXPECT_TRUE(Shown(menu->MainMenuPanel));
+    EXPECT_FALSE(Shown(menu->BusSelectionPanel));
+    EXPECT_EQ(menu->TotalCash->text, "100");
+    menu->BusSelectionPanel->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(world->FindObject("BusNameText")->GetComponent<engine::Text>()->text, "CITY BUS");
+}
+
+TEST_F(MainMenuSceneTest, ComingBackFromALevelCreatesTheMenuWithTheScene) {
+    Open();
+    ASSERT_TRUE(world->LoadSceneNow(scenes::kMainMenuScene));
+    EXPECT_NE(game::MainMenu::Instance(), nullptr);
+    EXPECT_NE(game::MainMenu::Instance(), menu);
+}
+
+TEST_F(MainMenuSceneTest, EveryButtonIsBoundAndNamedAfterItsFieldOrHandler) {
+    Open();
+    const std::set<std::string> fieldNames = {"PlayButtonOnBusSelection", "YesButtonOnLoading"};
+    size_t checked = 0;
+    menu->BusSelectionPanel->SetActive(true);
+    menu->BuyPopupOnTruckSelection->SetActive(true);
+    menu->ExitPanel->SetActive(true);
+    for (engine::Button* button : ShownButtons()) {
+        if (!button->Object().IsChildOf(*world->FindObject("MainMenuCanvas"))) continue;
+        ASSERT_FALSE(button->ClickEntries().empty()) << button->Object().Name();
+        const std::string& name = button->Object().Name();
+        EXPECT_TRUE(fieldNames.count(name) || name == button->ClickEntries().front().handler) << name;
+        ++checked;
+    }
+    EXPECT_EQ(checked, 16u) << "home 8, garage 6, exit dialog 2";
+    for (const char* call : {"OnMainMenuPlayClick", "OnSettingsClick", "OnDailyRewardButtonClick", "OnFreeCoinsBtnClick",
+                             "MoreGames", "OnPrivacyClick", "RateUs", "OnExitButtonClick", "OnBackClick(BusSelection)",
+                             "OnBusSelectionLeftArrowButtonClicked", "OnBusSelectionRightArrowButtonClicked",
+                             "OnBusSelectionPlayClick", "OnBuyBusButtonClicked", "OnTryBusWithVAButtonClicked",
+                             "OnExitYesNoButtonClick(Yes)", "OnExitYesNoButtonClick(No)"})
+        EXPECT_NE(engine::FindButtonByNameOrCall(*world, call), nullptr) << call;
+}
+
+struct WindowCase {
+    int width, height;
+};
+
+// The shown widgets of a panel that must not overlap one another, by name.
+void ExpectApart(engine::World& world, const std::vector<const char*>& names, const char* where, const WindowCase& w) {
+    std::vector<UiRect> rects;
+    for (const char* name : names) {
+        GameObject* o = world.FindObject(name);
+        ASSERT_NE(o, nullptr) << name;
+        rects.push_back(o->GetComponent<engine::RectTransform>()->Rect());
+    }
+    const engine::UiVec2 canvas = world.FindObject("MainMenuCanvas")->GetComponent<engine::RectTransform>()->Size();
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const UiRect& a = rects[i];
+        EXPECT_TRUE(a.XMin() >= 0 && a.YMin() >= 0 && a.XMax() <= canvas.x && a.YMax() <= canvas.y)
+            << where << " " << w.width << "x" << w.height << ": " << names[i] << " leaves the screen";
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const UiRect& b = rects[j];
+            const bool overlap = a.XMin() < b.XMax() && b.XMin() < a.XMax() && a.YMin() < b.YMax() && b.YMin() < a.YMax();
+            EXPECT_FALSE(overlap) << where << " " << w.width << "x" << w.height << ": " << names[i] << " and " << names[j];
+        }
+    }
+}
+
+TEST_F(MainMenuSceneTest, ThePanelsLayOutInEveryWindowShape) {
+    Open();
+    for (const WindowCase w : {WindowCase{1920, 1080}, WindowCase{1280, 720}, WindowCase{2560, 1080}, WindowCase{1440, 1080}, WindowCase{1280, 1024},
+                               WindowCase{800, 600}}) {
+        screen.widthPx = w.width;
+        screen.heightPx = w.height;
+        menu->BusSelectionPanel->SetActive(false);
+        menu->MainMenuPanel->SetActive(true);
+        Frames(120);
+        ExpectApart(*world, {"TitleBlock", "HomeButtons", "HomeLinks", "OnMainMenuPlayClick", "CoinsBar"}, "home", w);
+        menu->MainMenuPanel->SetActive(false);
+        menu->BusSelectionPanel->SetActive(true);
+        for (bool locked : {false, true}) {
+            menu->PlayButtonOnBusSelection->SetActive(!locked);
+            menu->BuyPopupOnTruckSelection->SetActive(locked);
+            Frames(120);
+            ExpectApart(*world,
+                        {"OnBackClick", "GarageTitle", "BusNamePlate", "OnBusSelectionLeftArrowButtonClicked",
+                         "OnBusSelectionRightArrowButtonClicked", "BusStats",
+                         locked ? "BuyPopupOnTruckSelection" : "PlayButtonOnBusSelection", "CoinsBar"},
+                        "garage", w);
+        }
+    }
+}
+
+TEST_F(MainMenuSceneTest, EveryLabelFitsOnOneLineInItsRect) {
+    Open();
+    menu->TotalCash->text = "2147483647";  // the largest balance
+    menu->BusPriceText->text = "12000";
+    menu->TimerOnYesButton->text = "YES 05";
+    menu->BusSelectionPanel->SetActive(true);
+    Key(engine::Key::Left);  // the longest name: DOUBLE DECKER
+    size_t checked = 0;
+    for (const char* panel : {"MainMenuPanel", "BusSelectionPanel", "CoinsBar", "PopupPanel", "LoadingPanel", "ExitPanel"}) {
+        GameObject* root = world->FindObject(panel, true);
+        ASSERT_NE(root, nullptr) << panel;
+        for (engine::Text* label : root->GetComponentsInChildren<engine::Text>(true)) {
+            const engine::TextLayout& layout = label->Layout();
+            const engine::UiVec2 size = label->Object().GetComponent<engine::RectTransform>()->Size();
+            ASSERT_FALSE(layout.lines.empty()) << label->Object().Name();
+            EXPECT_EQ(layout.lines.size(), 1u) << label->Object().Name() << " '" << label->text << "' wraps";
+            EXPECT_LE(layout.lines.front().width, size.x) << label->Object().Name();
+            EXPECT_LE(layout.height, size.y) << label->Object().Name();
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 30u);
+}
+
+TEST_F(MainMenuSceneTest, TapsReachTheHomeButtonsAndTheExitDialogShieldsThem) {
+    Open();
+    for (engine::Button* button : ShownButtons())
+        if (button->Object().IsChildOf(*menu->MainMenuPanel)) {
+            EXPECT_EQ(engine::TapProblem(*world, *button), "") << button->Object().Name();
+        }
+    engine::Button* exit = engine::FindButtonByNameOrCall(*world, "OnExitButtonClick");
+    ASSERT_TRUE(engine::TapCenter(*world, *exit->Object().GetComponent<engine::RectTransform>()));
+    Frames(60);
+    EXPECT_TRUE(Shown(menu->ExitPanel));
+    EXPECT_NE(engine::TapProblem(*world, *exit), "") << "covered by the dialog";
+    engine::Button* no = engine::FindButtonByNameOrCall(*world, "OnExitYesNoButtonClick(No)");
+    EXPECT_EQ(engine::TapProblem(*world, *no), "");
+}
+
+TEST_F(MainMenuSceneTest, KeysGoBackConfirmAndStepRoundTheStand) {
+    Open();
+    Key(engine::Key::Escape);
+    EXPECT_TRUE(Shown(menu->ExitPanel)) << "Escape on the home panel asks to leave";
+    Key(engine::Key::Enter);
+    EXPECT_FALSE(platform.QuitRequested()) << "Yes is still counting down";
+    Key(engine::Key::Escape);
+    EXPECT_FALSE(Shown(menu->ExitPanel));
+
+    menu->MainMenuPanel->SetActive(false);
+    menu->BusSelectionPanel->SetActive(true);
+    Key(engine::Key::Right);
+    EXPECT_EQ(menu->SelectedBusIndex, 1);
+    Key(engine::Key::Left);
+    Key(engine::Key::Left);
+    EXPECT_EQ(menu->SelectedBusIndex, 3);
+    Key(engine::Key::Right);
+    Key(engine::Key::Enter);
+    EXPECT_FALSE(Shown(menu->BusSelectionPanel)) << "Enter drives the owned bus on the stand";
+    menu->BusSelectionPanel->SetActive(true);
+    Key(engine::Key::Escape);
+    EXPECT_FALSE(Shown(menu->BusSelectionPanel));
+    EXPECT_TRUE(Shown(menu->MainMenuPanel));
+}
+
+}  // namespace
