@@ -71,6 +71,8 @@ const std::vector<KnownSetting>& KnownSettings() {
         {"PackageIdentifier", "a package identifier such as org.busline.game", CheckPackageIdentifier},
         {"PrivacyLink", "an http(s) link", CheckLink},
         {"StoreAppDetailsUrl", "an http(s) link the package identifier is appended to", CheckLink},
+        // No default: without it the cross-promotion fetches nothing.
+        {"crosspromo.host", "the http(s) address of the cross-promotion server", CheckLink},
     };
     return known;
 }
