@@ -9,6 +9,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -20,6 +24,7 @@ public:
     TestHttpServer() {
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ <= 0) throw std::runtime_error("cannot listen on 127.0.0.1");
+        server_.set_logger([this](const httplib::Request&, const httplib::Response&) { ++requests_; });
     }
     ~TestHttpServer() { Stop(); }
     TestHttpServer(const TestHttpServer&) = delete;
@@ -54,10 +59,29 @@ public:
         while (!server_.is_running()) std::this_thread::yield();
     }
     void Stop() {
+        Release();
         if (!thread_.joinable()) return;
         server_.stop();
         thread_.join();
     }
+    // Answers GET `path` with `body` only once Release is called (at most 20 s later).
+    void ServeWhenReleased(const std::string& path, std::string body, std::string type) {
+        server_.Get(path, [this, body = std::move(body), type = std::move(type)](const httplib::Request&,
+                                                                                httplib::Response& response) {
+            std::unique_lock lock(gateMutex_);
+            gate_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+            response.set_content(body, type.c_str());
+        });
+    }
+    void Release() {
+        {
+            std::lock_guard lock(gateMutex_);
+            released_ = true;
+        }
+        gate_.notify_all();
+    }
+    // Requests answered so far.
+    int Requests() const { return requests_; }
     int Port() const { return port_; }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::string Url(const std::string& path) const { return Base() + path; }
@@ -66,6 +90,10 @@ private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;
+    std::atomic<int> requests_{0};
+    std::mutex gateMutex_;
+    std::condition_variable gate_;
+    bool released_ = false;
 };
 
 class SilentServer {
