@@ -143,6 +143,7 @@ game::CPBannerAd& BuildCrossPromoBanner(engine::World& world, engine::GameObject
     button.Object().GetComponent<engine::RectTransform>()->StretchToParent();
     Badge(world, button.Object(), std::clamp(place.size.y * 0.16f, 30.0f, 44.0f));
     component.MyAdBtn = engine::RefTo(&button);
+    button.Object().SetActive(false);  // not even for the first frame
     return component;
 }
 

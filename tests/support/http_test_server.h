@@ -59,24 +59,30 @@ public:
         while (!server_.is_running()) std::this_thread::yield();
     }
     void Stop() {
-        Release();
+        {
+            std::lock_guard lock(gateMutex_);
+            allowed_ = 1 << 30;  // nothing waits any more
+        }
+        gate_.notify_all();
         if (!thread_.joinable()) return;
         server_.stop();
         thread_.join();
     }
-    // Answers GET `path` with `body` only once Release is called (at most 20 s later).
-    void ServeWhenReleased(const std::string& path, std::string body, std::string type) {
+    // Answers GET `path` with `body`, one answer for each call of AllowOne (each waits at most
+    // 20 s for its turn), so a test can watch what happens while an answer is on its way.
+    void ServeGated(const std::string& path, std::string body, std::string type) {
         server_.Get(path, [this, body = std::move(body), type = std::move(type)](const httplib::Request&,
                                                                                 httplib::Response& response) {
             std::unique_lock lock(gateMutex_);
-            gate_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+            gate_.wait_for(lock, std::chrono::seconds(20), [this] { return allowed_ > answered_; });
+            ++answered_;
             response.set_content(body, type.c_str());
         });
     }
-    void Release() {
+    void AllowOne() {
         {
             std::lock_guard lock(gateMutex_);
-            released_ = true;
+            ++allowed_;
         }
         gate_.notify_all();
     }
@@ -93,7 +99,8 @@ private:
     std::atomic<int> requests_{0};
     std::mutex gateMutex_;
     std::condition_variable gate_;
-    bool released_ = false;
+    int allowed_ = 0;
+    int answered_ = 0;
 };
 
 class SilentServer {
