@@ -90,12 +90,18 @@ public:
             return false;
         });
     }
+    // The width of `text` at em `size` of the height, in fractions of the width.
+    float TextWidth(const engine::FontFace& font, const std::string& text, float size) const {
+        const float scale = font.ScaleForEm(size * height_);
+        float width = 0;
+        for (char ch : text) width += font.AdvanceUnits(font.GlyphIndex(static_cast<unsigned char>(ch))) * scale;
+        return width / width_;
+    }
     // Text with its left edge at x and its baseline at y (fractions), em `size` of the height.
     void Text(const engine::FontFace& font, const std::string& text, float x, float y, float size, Colour c,
               bool centred = false) {
         const float scale = font.ScaleForEm(size * height_);
-        float width = 0;
-        for (char ch : text) width += font.AdvanceUnits(font.GlyphIndex(static_cast<unsigned char>(ch))) * scale;
+        const float width = TextWidth(font, text, size) * width_;
         float pen = x * width_ - (centred ? width / 2 : 0);
         const int baseline = Px(y, height_);
         for (char ch : text) {
@@ -150,7 +156,10 @@ void TitleBlock(Painter& p, const Fonts& f, Shape shape, const std::string& titl
                 Colour button) {
     if (shape == Shape::Icon) return;
     const bool big = shape == Shape::Interstitial;
-    const float size = big ? 0.13f : 0.2f, x = big ? 0.05f : 0.05f, y = big ? 0.2f : 0.27f;
+    // The rectangle's title starts below the banner's "AD" badge; both shrink to fit the width.
+    const float x = 0.05f, y = big ? 0.2f : 0.4f;
+    float size = big ? 0.13f : 0.17f;
+    size *= std::min(1.0f, 0.88f / std::max(p.TextWidth(*f.bold, title, size), 1e-3f));
     p.Text(*f.bold, title, x + 0.004f, y + 0.008f, size, {0, 0, 0}, false);  // shadow
     p.Text(*f.bold, title, x, y, size, {1, 1, 1}, false);
     if (big) p.Text(*f.regular, line, x, y + 0.085f, 0.055f, {1, 0.97f, 0.9f}, false);
