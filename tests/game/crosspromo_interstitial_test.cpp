@@ -190,6 +190,28 @@ TEST_F(CrossPromoShowTest, BannersShowTheirPictureAndHideForTheVisitWhenPressed)
     EXPECT_TRUE(Showing(rectBanner));
 }
 
+TEST_F(CrossPromoShowTest, LeavingTheSceneWhilePicturesAreOnTheirWayAbandonsThem) {
+    server.ServeGated("/p/held.png", test::EncodePng(test::Gradient(64, 64)), "image/png");
+    ServeList("<bannericonads>" + Entry("org.i", Url("/p/held.png"), "https://store.example/i") +
+              "</bannericonads><bannerrectads>" + Entry("org.r", Url("/p/held.png"), "https://store.example/r") +
+              "</bannerrectads>");
+    StartMenu();
+    ASSERT_TRUE(test::StepFramesUntil(*world, client, [this] { return client.ActiveCount() == 2; }));
+    world->LoadSceneNow("Menu");  // the banners waiting for their pictures are destroyed
+    // Their transfers stop by themselves although the server never lets the answers go; the new
+    // scene's banners ask again and wait too.
+    int frames = 0;
+    ASSERT_TRUE(test::StepFramesUntil(*world, client, [&] {
+        ++frames;
+        return client.ActiveCount() == 2 && frames > 30;
+    }));
+    EXPECT_FALSE(Showing(iconBanner));
+    for (int answer = 0; answer < 4; ++answer) server.AllowOne();  // the abandoned ones' handlers wait too
+    ASSERT_TRUE(Settle());
+    EXPECT_TRUE(Showing(iconBanner));
+    EXPECT_TRUE(Showing(rectBanner));
+}
+
 TEST(DefaultNumberText, WritesNumbersAsTheGameShowsThem) {
     const std::pair<float, const char*> cases[] = {{3.0f, "3"}, {2.0f, "2"}, {1.0f, "1"}, {0.5f, "0.5"},
                                                    {2.5f, "2.5"}, {10.0f, "10"}, {-1.0f, "-1"}};
