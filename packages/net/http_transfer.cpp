@@ -67,9 +67,8 @@ std::string ErrorText(CURLcode code, const char* errorBuffer, const Receiving& r
     if (receiving.overCap || code == CURLE_FILESIZE_EXCEEDED)
         return "the body is over its cap of " + std::to_string(state.options.maxBodyBytes) + " bytes";
     if (state.abandoned.load(std::memory_order_acquire)) return "abandoned";
-    std::string text = curl_easy_strerror(code);
-    if (errorBuffer[0] != '\0') text += std::string(": ") + errorBuffer;
-    return text;
+    // libcurl's own line is the more precise one when it wrote it.
+    return errorBuffer[0] != '\0' ? std::string(errorBuffer) : std::string(curl_easy_strerror(code));
 }
 
 }  // namespace

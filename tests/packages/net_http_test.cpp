@@ -159,7 +159,7 @@ TEST_F(HttpClientTest, ServerThatNeverAnswersTimesOutWhileFramesRun) {
     EXPECT_FALSE(request.IsDone());  // accepted, so it waits for the answer
     Finish(request);
     EXPECT_FALSE(request.Result().success);
-    EXPECT_NE(request.Result().error.find("Timeout"), std::string::npos) << request.Result().error;
+    EXPECT_NE(request.Result().error.find("timed out"), std::string::npos) << request.Result().error;
     EXPECT_GT(counter->frames, 1);
 }
 
