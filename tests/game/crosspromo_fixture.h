@@ -46,6 +46,7 @@ protected:
     game::CPInterstitialAd* view = nullptr;
     game::CPBannerAd* iconBanner = nullptr;
     game::CPBannerAd* rectBanner = nullptr;
+    engine::Button* menuButton = nullptr;  // a button of the menu under the interstitial
     // Short limits, so that a server that never answers fails within a second.
     net::RequestOptions quickLimits = [] {
         net::RequestOptions o;
@@ -87,6 +88,8 @@ protected:
             manager->PictureRequestLimits.connectTimeoutMs = quickLimits.connectTimeoutMs;
             manager->PictureRequestLimits.totalTimeoutMs = quickLimits.totalTimeoutMs;
             auto& canvas = engine::CreateCanvas(w, "MenuCanvas");
+            menuButton = &scenes::play_screen::MakeButton(w, "MenuPlay", canvas.Object(), {{0.5f, 0.5f}, {0, 0}, {400, 160}},
+                                                          scenes::play_screen::kGreen, "PLAY");
             iconBanner = &scenes::BuildCrossPromoBanner(w, canvas.Object(), game::BannerAdType::Icon,
                                                         {{0, 1}, {40, -40}, scenes::kIconBannerSize, {0, 1}});
             rectBanner = &scenes::BuildCrossPromoBanner(w, canvas.Object(), game::BannerAdType::Rect,

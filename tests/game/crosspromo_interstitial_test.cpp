@@ -55,9 +55,11 @@ TEST_F(CrossPromoShowTest, PictureArrivesThenShowsOverTheMenu) {
     EXPECT_EQ(picture, manager->GetInterstitialAdImage());
     EXPECT_EQ(view->AdStoreLink, storeA);
 
+    EXPECT_EQ(engine::TapProblem(*world, *menuButton), "");  // a loaded view does not cover the menu
     view->ShowAd();
     EXPECT_TRUE(view->AdHolder->ActiveInHierarchy());
     EXPECT_TRUE(view->BgImage->IsEnabled());
+    EXPECT_NE(engine::TapProblem(*world, *menuButton).find("covered"), std::string::npos);
     EXPECT_FALSE(view->CanShowAd());  // the same promotion is not offered twice
     EXPECT_TRUE(links.Opened().empty());  // nothing opens without a press
     // The backdrop takes the taps aimed at the menu; the picture's button is not covered.
@@ -89,6 +91,7 @@ TEST_F(CrossPromoShowTest, CloseDoesNothingDuringTheThreeSecondCountdown) {
     EXPECT_TRUE(engine::TapCenter(*world, *close.Object().GetComponent<engine::RectTransform>()));
     ExpectInterstitialHidden();
     EXPECT_TRUE(links.Opened().empty());
+    EXPECT_EQ(engine::TapProblem(*world, *menuButton), "");  // the menu takes taps again
 }
 
 TEST_F(CrossPromoShowTest, CountdownRunsOnRealTimeWhileTheGameIsPaused) {
