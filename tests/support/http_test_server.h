@@ -24,6 +24,7 @@ public:
     TestHttpServer() {
         port_ = server_.bind_to_any_port("127.0.0.1");
         if (port_ <= 0) throw std::runtime_error("cannot listen on 127.0.0.1");
+        server_.set_tcp_nodelay(true);
         server_.set_logger([this](const httplib::Request&, const httplib::Response&) { ++requests_; });
     }
     ~TestHttpServer() { Stop(); }

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(folder, ec)) return Usage("--folder is not a folder");
 
     httplib::Server server;
+    server.set_tcp_nodelay(true);  // headers and body leave at once, not 40 ms apart on a kept connection
     const std::string host = "127.0.0.1";  // loopback only: this is no server for a network
     if (port == 0) {
         port = server.bind_to_any_port(host);
