@@ -77,6 +77,8 @@ const std::vector<KnownSetting>& KnownSettings() {
         {"PrivacyLink", "an http(s) link", CheckLink},
         {"StoreAppDetailsUrl", "an http(s) link the package identifier is appended to", CheckLink},
         {kVsyncSetting, "true or false: wait for the display's refresh (default true)", CheckBool},
+        // No default: without it the cross-promotion fetches nothing.
+        {"crosspromo.host", "the http(s) address of the cross-promotion server", CheckLink},
     };
     return known;
 }

@@ -8,6 +8,7 @@
 #include "app/command_line.h"
 #include "app/game_data.h"
 #include "app/run_game.h"
+#include "packages/net/http_client.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ int FinishOutput(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    net::InitHttpOnce();  // libcurl's global set-up, before any thread exists
     std::vector<std::string> args(argv + 1, argv + argc);
     app::ParseResult parsed = app::ParseCommandLine(args);
     if (!parsed.error.empty()) {

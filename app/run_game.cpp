@@ -49,6 +49,7 @@
 #include "game/state/game_utils.h"
 #include "game/sound/game_clip_library.h"
 #include "packages/mobileads/mobile_ads.h"
+#include "packages/net/http_client.h"
 #include "packages/vehicle/vehicle_presets.h"
 #include "scenes/game_scenes.h"
 #include "scenes/gameplay_scene.h"
@@ -424,6 +425,8 @@ int RunGame(const Options& options) {
     // the window's context still exists.
     std::unique_ptr<engine::GameWindow> window;
     engine::FpsOverlay fps;
+    // Before the world: it outlives every request handle, and stops and joins its workers last.
+    net::HttpClient http;
     engine::World world;
     if (options.seed) world.GetRandom().Seed(*options.seed);
     world.CreateSystem<engine::PhysicsWorld>();
@@ -435,6 +438,7 @@ int RunGame(const Options& options) {
     world.ProvideService(&platform);
     world.ProvideService(&input);
     world.ProvideService(&buses);
+    world.ProvideService(&http);
     std::optional<game::PlayRequest> playRequest;
     if (options.playMode) {
         playRequest.emplace();

@@ -7,6 +7,7 @@
 #include "game/sound/sound_manager.h"
 #include "game/state/game_manager.h"
 #include "scenes/ads_service_object.h"
+#include "scenes/crosspromo_views.h"
 
 namespace scenes {
 
@@ -47,6 +48,7 @@ void BuildRunServices(engine::World& world) {
     }
     BuildSoundManager(world);
     BuildAdsService(world);
+    BuildCrossPromoService(world);
 }
 
 }  // namespace scenes

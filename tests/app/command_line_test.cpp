@@ -35,7 +35,8 @@ TEST_F(BuslineTest, HelpListsTheScenesAndTheSettings) {
     auto r = Run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_THAT(r.out, HasSubstr("Scenes: Loading, MainMenu, GamePlay, DirectPlay, showcase\n"));
-    for (const char* key : {"AdNetwork", "MoreGamesLink", "PackageIdentifier", "PrivacyLink", "StoreAppDetailsUrl"})
+    for (const char* key :
+         {"AdNetwork", "MoreGamesLink", "PackageIdentifier", "PrivacyLink", "StoreAppDetailsUrl", "crosspromo.host"})
         EXPECT_THAT(r.out, HasSubstr(std::string("\n  ") + key + " "));
 }
 
