@@ -10,6 +10,7 @@
 #include "game/menus/main_menu.h"
 #include "game/ui/ui_action_manager.h"
 #include "game/ui/ui_slide_in.h"
+#include "scenes/crosspromo_views.h"
 #include "scenes/main_menu_shell.h"
 #include "scenes/play_screen_parts.h"
 
@@ -92,6 +93,15 @@ void BuildHomePanel(engine::World& world, engine::GameObject& canvas, game::Main
     engine::Button& play = MenuButton(world, home, menu, "OnMainMenuPlayClick", {{1, 0}, {-80, 70}, {540, 190}, {1, 0}}, kGreen,
                                       "PLAY", 104);
     Pulse(play.Object());
+}
+
+void BuildHomePromotionBanners(engine::World& world, game::MainMenu& menu) {
+    engine::GameObject* home = menu.MainMenuPanel.Get();
+    if (!home) return;
+    // An app icon at the right, between the coins and the play button; a small rectangle at the
+    // left, between the settings button and the links. Each stays hidden until its picture comes.
+    BuildCrossPromoBanner(world, *home, game::BannerAdType::Icon, {{1, 0.5f}, {-80, 40}, kIconBannerSize, {1, 0.5f}});
+    BuildCrossPromoBanner(world, *home, game::BannerAdType::Rect, {{0, 0}, {70, 172}, {360, 180}, {0, 0}});
 }
 
 void BuildCoinsBar(engine::World& world, engine::GameObject& canvas, game::MainMenu& menu) {

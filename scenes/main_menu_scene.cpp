@@ -6,10 +6,12 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_factory.h"
 #include "engine/ui/ui_input.h"
+#include "game/crosspromo/cp_interstitial_ad.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/menu_buttons.h"
 #include "game/menus/menu_stage.h"
 #include "scenes/main_menu_panels.h"
+#include "scenes/crosspromo_views.h"
 #include "scenes/main_menu_shell.h"
 #include "scenes/play_screen.h"
 #include "scenes/run_services.h"
@@ -44,11 +46,15 @@ void BuildMainMenuScene(engine::World& world) {
     main_menu::BuildCoinsBar(world, root, menu);
     main_menu::BuildModeAndLevelPanels(world, root, menu);
     main_menu::BuildSettingsPanel(world, root, menu);
-    main_menu::BuildRewardPanels(world, root, menu);
     main_menu::BuildDailyRewardPanel(world, root, menu);
+    // The rewarded-interstitial offer counts down: above the calendar that may open meanwhile.
+    main_menu::BuildRewardPanels(world, root, menu);
     main_menu::BuildNotifications(world, root, menu);
     main_menu::BuildMenuLoadingScreen(world, root, menu);
     main_menu::BuildExitDialog(world, root, menu);
+    // The house promotion draws on a canvas of its own above all of these; hidden until ready.
+    menu.CPInterAd = engine::RefTo(&BuildCrossPromoInterstitial(world, root));
+    main_menu::BuildHomePromotionBanners(world, menu);
     main_menu::BindMenuKeys(world, root, menu);
 
     if (game::MenuOpener::GameStateReady()) {

@@ -28,6 +28,8 @@ void Bind(engine::Button& button, game::MainMenu& menu, const std::string& handl
 void BuildMenuStage(engine::World& world, game::MainMenu& menu);
 // The home panel (menu.MainMenuPanel, shown) and the coins bar with menu.TotalCash.
 void BuildHomePanel(engine::World& world, engine::GameObject& canvas, game::MainMenu& menu);
+// The cross-promotion's icon and rectangle banners on the home panel (after BuildHomePanel).
+void BuildHomePromotionBanners(engine::World& world, game::MainMenu& menu);
 void BuildCoinsBar(engine::World& world, engine::GameObject& canvas, game::MainMenu& menu);
 // The garage (menu.BusSelectionPanel, hidden): arrows, name plate, bars, price, buy and try, play.
 void BuildGaragePanel(engine::World& world, engine::GameObject& canvas, game::MainMenu& menu);

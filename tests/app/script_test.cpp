@@ -291,6 +291,7 @@ void PrintTo(const KeptScript& c, std::ostream* out) { *out << c.file; }
 const std::vector<KeptScript>& KeptScripts() {
     static const std::vector<KeptScript> scripts = {
         {"showcase_play_button.txt", {"--scene", "showcase"}, 0},
+        {"first_session.txt", {}, 0},
         {"store_round_trip.txt", {}, 0},
         {"wait_under_full_screen_ad.txt", {"--play", "green", "1", "--ads", "fill=1,latency=0.1,length=5", "--seconds", "30"}, 0},
         {"full_screen_ad_covers_panel.txt", {"--play", "green", "1", "--ads", "fill=1,latency=0.1,length=5", "--seconds", "300"}, 1},

@@ -206,11 +206,11 @@ TEST_F(GarageTest, TheHousePromotionShowsOnceAVisitAndOnlyWhenReady) {
         auto& object = w.CreateObject("CPInterstitialAd");
         promotion = &object.AddComponent<game::CPInterstitialAd>();
         promotion->AdHolder = engine::RefTo(&w.CreateObject("AdHolder", &object, false));
-        promotion->IsAdLoaded = true;
         m.CPInterAd = engine::RefTo(promotion);
     };
     StartRun();
     OpenGarage();
+    promotion->IsAdLoaded = true;  // a picture has arrived (the view starts with none)
     Press("OnBusSelectionPlayClick");
     EXPECT_FALSE(Shown(menu->BusSelectionPanel));
     EXPECT_TRUE(Shown(menu->ModeSelectionPanel));

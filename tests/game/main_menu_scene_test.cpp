@@ -76,6 +76,10 @@ protected:
         Frames(90);
         menu = game::MainMenu::Instance();
         ASSERT_NE(menu, nullptr);
+        // A first visit has the first day's prize to claim: the calendar opened by itself a
+        // second in. Closed here, so that the tests below see the home panel.
+        ASSERT_TRUE(Shown(menu->DailyRewardPanel));
+        menu->OnBackClick("DailyReward");
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) world->Step(kFrame);
@@ -297,7 +301,9 @@ TEST_F(MainMenuSceneTest, KeysGoBackConfirmAndStepRoundTheStand) {
     Key(engine::Key::Right);
     Key(engine::Key::Enter);
     EXPECT_FALSE(Shown(menu->BusSelectionPanel)) << "Enter drives the owned bus on the stand";
-    menu->BusSelectionPanel->SetActive(true);
+    EXPECT_TRUE(Shown(menu->ModeSelectionPanel));
+    Key(engine::Key::Escape);
+    EXPECT_TRUE(Shown(menu->BusSelectionPanel)) << "Escape on the modes goes back to the garage";
     Key(engine::Key::Escape);
     EXPECT_FALSE(Shown(menu->BusSelectionPanel));
     EXPECT_TRUE(Shown(menu->MainMenuPanel));
