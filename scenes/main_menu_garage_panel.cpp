@@ -101,9 +101,10 @@ void BuildGaragePanel(engine::World& world, engine::GameObject& canvas, game::Ma
 
     MenuButton(world, garage, menu, "OnBackClick", "OnBackClick", {{0, 1}, {60, -45}, {220, 104}, {0, 1}}, kGrey, "BACK", 44,
                "BusSelection");
-    engine::RectTransform& title = Rect(world, "GarageTitle", garage, {{0.5f, 1}, {0, -36}, {460, 110}, {0.5f, 1}});
-    Label(world, "GarageTitleText", title.Object(), "GARAGE", 92, engine::TextAnchor::MiddleCenter, kAccent).bold = true;
-    engine::RectTransform& plate = Plate(world, "BusNamePlate", garage, {{0.5f, 1}, {0, -158}, {620, 86}, {0.5f, 1}}, kPlateColour);
+    // Below the standing ad banner at the top middle.
+    engine::RectTransform& title = Rect(world, "GarageTitle", garage, {{0.5f, 1}, {0, -108}, {460, 84}, {0.5f, 1}});
+    Label(world, "GarageTitleText", title.Object(), "GARAGE", 68, engine::TextAnchor::MiddleCenter, kAccent).bold = true;
+    engine::RectTransform& plate = Plate(world, "BusNamePlate", garage, {{0.5f, 1}, {0, -196}, {620, 80}, {0.5f, 1}}, kPlateColour);
     plate.Object().GetComponent<engine::Image>()->raycastTarget = false;
     engine::Text& name = Label(world, "BusNameText", plate.Object(), "", 54);
     name.bold = true;

@@ -48,13 +48,14 @@ void SlideIn(engine::GameObject& widget, game::SlideType from) {
     slide.smooth = 0.16f;
 }
 
+// The title ends before the middle of the top edge, where the standing ad banner sits.
 void Title(engine::World& world, engine::GameObject& home) {
     engine::RectTransform& block = Rect(world, "TitleBlock", home, {{0, 1}, {70, -30}, {900, 256}, {0, 1}});
-    engine::RectTransform& shadow = Rect(world, "GameTitleShadow", block.Object(), {{0, 1}, {6, -6}, {890, 190}, {0, 1}});
-    Label(world, "GameTitleShadowText", shadow.Object(), "BUSLINE", 156, engine::TextAnchor::MiddleLeft, kShadow).bold = true;
-    engine::RectTransform& title = Rect(world, "GameTitle", block.Object(), {{0, 1}, {0, 0}, {890, 190}, {0, 1}});
-    Label(world, "GameTitleText", title.Object(), "BUSLINE", 156, engine::TextAnchor::MiddleLeft, kAccent).bold = true;
-    engine::RectTransform& line = Rect(world, "GameSubtitle", block.Object(), {{0, 1}, {8, -186}, {880, 64}, {0, 1}});
+    engine::RectTransform& shadow = Rect(world, "GameTitleShadow", block.Object(), {{0, 1}, {6, -26}, {890, 150}, {0, 1}});
+    Label(world, "GameTitleShadowText", shadow.Object(), "BUSLINE", 112, engine::TextAnchor::MiddleLeft, kShadow).bold = true;
+    engine::RectTransform& title = Rect(world, "GameTitle", block.Object(), {{0, 1}, {0, -20}, {890, 150}, {0, 1}});
+    Label(world, "GameTitleText", title.Object(), "BUSLINE", 112, engine::TextAnchor::MiddleLeft, kAccent).bold = true;
+    engine::RectTransform& line = Rect(world, "GameSubtitle", block.Object(), {{0, 1}, {8, -176}, {880, 64}, {0, 1}});
     Label(world, "GameSubtitleText", line.Object(), "BUS DRIVING SIMULATOR", 44, engine::TextAnchor::MiddleLeft).bold = true;
 }
 

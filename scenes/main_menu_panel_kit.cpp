@@ -207,11 +207,14 @@ engine::GameObject& ScreenPanel(engine::World& world, const std::string& name, e
     panel.Object().AddComponent<engine::Image>().color = kPanelBackdrop;  // takes the taps aimed under it
     // The title bar across the top.
     engine::RectTransform& bar = play_screen::Plate(world, name + "TitleBar", panel.Object(),
-                                                    {{0.5f, 1.0f}, {0, 0}, {1920, 150}, {0.5f, 1.0f}},
+                                                    {{0.5f, 1.0f}, {0, 0}, {1920, 190}, {0.5f, 1.0f}},
                                                     {0.02f, 0.04f, 0.08f, 0.85f});
     bar.SetAnchors({0, 1}, {1, 1});
-    bar.sizeDelta = {0, 150};
-    engine::Text& heading = play_screen::Label(world, name + "Title", bar.Object(), title, 76,
+    bar.sizeDelta = {0, 190};
+    // The title sits in the bar's lower part: the standing ad banner covers the top middle.
+    engine::RectTransform& line = play_screen::Rect(world, name + "TitleLine", bar.Object(),
+                                                    {{0.5f, 0.0f}, {0, 4}, {1300, 86}, {0.5f, 0.0f}});
+    engine::Text& heading = play_screen::Label(world, name + "Title", line.Object(), title, 62,
                                                engine::TextAnchor::MiddleCenter, play_screen::kAccent);
     heading.bold = true;
     MenuButton(world, bar.Object(), menu, "OnBackClick", backFrom, {{0, 0.5f}, {40, 0}, {240, 104}, {0, 0.5f}},
