@@ -11,6 +11,7 @@
 #include "engine/ui/ui_factory.h"
 #include "game/crosspromo/cp_interstitial_ad.h"
 #include "game/level/key_actions.h"
+#include "game/menus/key_bindings_menu.h"
 #include "game/menus/main_menu.h"
 #include "game/ui/ui_action_manager.h"
 #include "scenes/main_menu_shell.h"
@@ -130,6 +131,14 @@ void BindMenuKeys(engine::World&, engine::GameObject& canvas, game::MainMenu& me
         {menu.BusSelectionPanel, "OnBackClick(BusSelection)", "OnBusSelectionPlayClick"},
         {menu.MainMenuPanel, "OnExitButtonClick", "OnMainMenuPlayClick"},
     };
+    // The keys panel lies over the settings card while it shows.
+    if (engine::GameObject* settings = menu.SettingsPanel.Get())
+        if (const auto* keysMenu = settings->GetComponent<game::KeyBindingsMenu>())
+            for (auto it = keys.layers.begin(); it != keys.layers.end(); ++it)
+                if (it->panel == menu.SettingsPanel) {
+                    keys.layers.insert(it, {keysMenu->KeyBindingsPanel, "OnBackClick(KeyBindings)", ""});
+                    break;
+                }
     // The house promotion, when the scene has one, covers everything while it shows.
     if (const game::CPInterstitialAd* promotion = menu.CPInterAd.Get())
         keys.layers.insert(keys.layers.begin(), {promotion->AdHolder, "OnAdClose", ""});

@@ -1,6 +1,7 @@
 // The settings panel: a card over whatever shows, with a row per setting. The chosen option of
 // each row lights up (its highlight is the field of that name), the on/off settings are tick
-// boxes, and the camera's view distance is a slider of whole units from 100 to 1000.
+// boxes, and the camera's view distance is a slider of whole units from 100 to 1000. The KEYS
+// button at the top left opens the keys panel over the card.
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/ui/text.h"
 #include "game/menus/main_menu.h"
 #include "game/ui/ui_slide_in.h"
+#include "scenes/main_menu_keys_panel.h"
 #include "scenes/main_menu_panel_kit.h"
 #include "scenes/main_menu_panels.h"
 #include "scenes/play_screen_parts.h"
@@ -155,6 +157,9 @@ void BuildSettingsPanel(engine::World& world, engine::GameObject& canvas, game::
     menu.TrafficTick = engine::RefTo(&TickBox(world, c, menu, 60, 5, "SetTraffic", "TrafficTick", "Traffic"));
     menu.MapTick = engine::RefTo(&TickBox(world, c, menu, 460, 5, "SetMiniMap", "MapTick", "Minimap"));
     menu.ArrowTick = engine::RefTo(&TickBox(world, c, menu, 860, 5, "SetArrow", "ArrowTick", "Arrow"));
+
+    // Last, so that its cover lies over every row above.
+    BuildKeyBindingsPanel(world, panel, c);
 
     auto& slide = c.AddComponent<game::UI_SlideIn>();
     slide.slideType = game::SlideType::FromTop;

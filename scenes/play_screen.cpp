@@ -136,6 +136,31 @@ void BuildLoadingPanel(engine::World& world, engine::GameObject& root, PlayScree
 
 }  // namespace
 
+vehicle::DriveAction DriveActionOf(PlayKeyAction action) {
+    switch (action) {
+        case PlayKeyAction::Door: return vehicle::DriveAction::Door;
+        case PlayKeyAction::Horn: return vehicle::DriveAction::Horn;
+        case PlayKeyAction::Headlights: return vehicle::DriveAction::Lights;
+        case PlayKeyAction::Camera: return vehicle::DriveAction::Camera;
+        case PlayKeyAction::Gear: return vehicle::DriveAction::Gear;
+        case PlayKeyAction::Pause: return vehicle::DriveAction::Pause;
+    }
+    return vehicle::DriveAction::Pause;
+}
+
+std::vector<PlayKeyBinding> PlayKeys(const vehicle::KeyBindings& bindings) {
+    std::vector<PlayKeyBinding> keys;
+    for (PlayKeyAction action : {PlayKeyAction::Door, PlayKeyAction::Horn, PlayKeyAction::Headlights,
+                                 PlayKeyAction::Camera, PlayKeyAction::Gear, PlayKeyAction::Pause}) {
+        for (int slot = 0; slot < vehicle::kKeySlots; ++slot) {
+            const engine::Key key = bindings.Get(DriveActionOf(action), slot);
+            if (key != vehicle::kNoKey) keys.push_back({key, action, vehicle::KeyName(key)});
+        }
+    }
+    keys.push_back({engine::Key::Escape, PlayKeyAction::Pause, "Esc"});
+    return keys;
+}
+
 std::string_view PlayKeyActionName(PlayKeyAction action) {
     switch (action) {
         case PlayKeyAction::Door: return "Door";

@@ -11,9 +11,11 @@
 // backdrop that takes the pointer, so a tap never reaches the driving controls under it.
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "engine/input/input_state.h"
 #include "packages/vehicle/controls_driver_input.h"
+#include "packages/vehicle/key_bindings.h"
 
 namespace engine {
 class Button;
@@ -40,17 +42,13 @@ struct PlayKeyBinding {
     std::string_view label;  // the key as the pause panel names it
 };
 
-// The keyboard map of the play screen; the pause panel lists it and the key handling reads it.
-// Arrows or WASD drive (the bus's desktop controls); the gear key cycles D, N, R.
-inline constexpr std::array<PlayKeyBinding, 7> kPlayKeys{{
-    {engine::Key::E, PlayKeyAction::Door, "E"},
-    {engine::Key::H, PlayKeyAction::Horn, "H"},
-    {engine::Key::Q, PlayKeyAction::Headlights, "Q"},
-    {engine::Key::C, PlayKeyAction::Camera, "C"},
-    {engine::Key::R, PlayKeyAction::Gear, "R"},
-    {engine::Key::P, PlayKeyAction::Pause, "P"},
-    {engine::Key::Escape, PlayKeyAction::Pause, "Esc"},
-}};
+// The keyboard map of the play screen for a key map: the bound keys of door, horn, headlights,
+// camera, gear and pause in that order, then Escape, which always pauses. The pause panel lists
+// it and the key handling reads it. The map's driving keys go to the bus's controls; the gear
+// key cycles D, N, R. O(actions).
+std::vector<PlayKeyBinding> PlayKeys(const vehicle::KeyBindings& bindings);
+// The key map's action behind a play-screen action.
+vehicle::DriveAction DriveActionOf(PlayKeyAction action);
 
 // What a key action is called on the pause panel, e.g. "Headlights".
 std::string_view PlayKeyActionName(PlayKeyAction action);
@@ -146,7 +144,7 @@ struct PlayScreenWidgets {
 inline constexpr int kPlayScreenSortOrder = 100;
 
 // Builds the play screen on a new canvas "PlayScreenCanvas" (with pointer input) and returns
-// its widgets. No handler is bound yet.
+// its widgets; the pause panel's key help follows the stored key map. No handler is bound yet.
 PlayScreenWidgets BuildPlayScreen(engine::World& world);
 
 // Shows the steering widgets of a control mode and hides the others: the arrows for touch

@@ -1,5 +1,7 @@
 #include "scenes/play_screen_binding.h"
 
+#include <optional>
+
 #include "engine/core/game_object.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -7,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/level/horn.h"
 #include "game/level/key_actions.h"
+#include "game/level/key_binding_store.h"
 #include "game/level/level_manager.h"
 #include "game/level/play_buttons.h"
 #include "game/level/play_ui.h"
@@ -130,7 +133,7 @@ void BindGearAndKeys(PlayScreenWidgets& w, game::LevelManager& level) {
     game::Horn* horn = w.HornButton ? w.HornButton->Object().GetComponent<game::Horn>() : nullptr;
     const engine::Ref<game::Horn> hornRef = engine::RefTo(horn);
     auto& keys = w.canvas->Object().AddComponent<game::KeyActions>();
-    for (const PlayKeyBinding& binding : kPlayKeys) {
+    for (const PlayKeyBinding& binding : PlayKeys(game::StoredKeyBindings())) {
         game::KeyActions::Binding b{binding.key, {}, {}};
         switch (binding.action) {
             case PlayKeyAction::Door: b.press = click(w.DoorButton); break;
@@ -143,6 +146,11 @@ void BindGearAndKeys(PlayScreenWidgets& w, game::LevelManager& level) {
                 b.release = [hornRef] { if (game::Horn* h = hornRef.Get()) h->OnRelease(); };
                 break;
         }
+        // The controller's fixed button for the same action, once per action.
+        const std::optional<engine::ControllerButton> pad = vehicle::DriveActionPadButton(DriveActionOf(binding.action));
+        bool padBound = false;
+        for (const auto& existing : keys.padBindings) padBound = padBound || (pad && existing.button == *pad);
+        if (pad && !padBound) keys.padBindings.push_back({*pad, b.press, b.release});
         keys.bindings.push_back(std::move(b));
     }
 }

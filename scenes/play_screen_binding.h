@@ -13,8 +13,9 @@ struct PlayScreenWidgets;
 
 // Assigns every field of `ui` from `w` and binds each button to its handler (BindPlayButton).
 void BindPlayScreen(game::PlayUI& ui, PlayScreenWidgets& w);
-// The gear stick's positions set the driven bus's selector; the keys of kPlayKeys press the
-// screen's buttons (the horn is held while its key is). Adds a KeyActions to the canvas object.
+// The gear stick's positions set the driven bus's selector; the play-screen keys of the stored
+// key map (PlayKeys) and the controller's fixed buttons press the screen's buttons (the horn is
+// held while its key is, unless it toggles). Adds a KeyActions to the canvas object.
 void BindGearAndKeys(PlayScreenWidgets& w, game::LevelManager& level);
 
 }  // namespace scenes

@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_hit_test.h"
+#include "game/level/key_binding_store.h"
 #include "scenes/play_screen.h"
 
 namespace scenes {
@@ -83,6 +84,11 @@ void ShowDrivingWidgetsFor(PlayScreenWidgets& widgets, vehicle::ControlMode mode
 }
 
 void BindDrivingWidgets(PlayScreenWidgets& widgets, vehicle::MobileControls& controls) {
+    // The player's key map and hold-or-toggle choice, as stored when the level is built.
+    controls.Desktop().SetBindings(game::StoredKeyBindings());
+    const bool toggleSteering = game::StoredToggle(game::HoldOrToggleControl::Steer);
+    controls.Desktop().SetSteeringToggle(toggleSteering);
+    controls.Buttons().SetSteeringToggle(toggleSteering);
     const engine::Ref<vehicle::MobileControls> ref = engine::RefTo(&controls);
     using Touch = vehicle::TouchButtonsLogic::Button;
     BindHold(widgets.GasButton, ref, Touch::Gas);

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "game/level/key_binding_store.h"
 #include "scenes/play_screen.h"
 #include "scenes/play_screen_parts.h"
 
@@ -32,27 +33,56 @@ engine::Button& RowButton(engine::World& world, const std::string& name, engine:
     return MakeButton(world, name, card, {{0.5f, 0}, {x, 50}, kCardButton, {0.5f, 0}}, colour, caption, kButtonFont);
 }
 
-// The key map in two columns: keys right-aligned, what they do left-aligned, line by line.
+// The names of an action's bound keys, "W / Up"; `extra` (e.g. "Esc") after them.
+std::string KeysOf(const vehicle::KeyBindings& bindings, vehicle::DriveAction action) {
+    std::string names;
+    for (int slot = 0; slot < vehicle::kKeySlots; ++slot) {
+        const std::string_view name = vehicle::KeyName(bindings.Get(action, slot));
+        if (!name.empty()) names += (names.empty() ? "" : " / ") + std::string(name);
+    }
+    return names.empty() ? "-" : names;
+}
+
+// The key map in three columns, line by line: the keys right-aligned, what they do, and the
+// controller's button. Built from the stored map, so a rebound key shows here.
 void KeyTable(engine::World& world, engine::GameObject& card) {
-    std::string keys = "Arrows / WASD\n";
-    std::string actions = "Drive\n";
+    const vehicle::KeyBindings bindings = game::StoredKeyBindings();
+    std::string keys, actions, pads;
+    auto line = [&](const std::string& key, std::string_view action, std::string_view pad) {
+        keys += key + "\n";
+        actions += std::string(action) + "\n";
+        pads += std::string(pad.empty() ? "-" : pad) + "\n";
+    };
+    using vehicle::DriveAction;
+    const std::pair<DriveAction, const char*> driving[] = {{DriveAction::Gas, "Gas"},
+                                                          {DriveAction::Brake, "Brake / reverse"},
+                                                          {DriveAction::Left, "Steer left"},
+                                                          {DriveAction::Right, "Steer right"},
+                                                          {DriveAction::Handbrake, "Handbrake"}};
+    for (const auto& [action, name] : driving) line(KeysOf(bindings, action), name, vehicle::DriveActionPadName(action));
     std::vector<PlayKeyAction> listed;
-    for (const PlayKeyBinding& binding : kPlayKeys) {
+    const std::vector<PlayKeyBinding> playKeys = PlayKeys(bindings);
+    for (const PlayKeyBinding& binding : playKeys) {
         bool seen = false;
         for (PlayKeyAction a : listed) seen = seen || a == binding.action;
         if (seen) continue;
         listed.push_back(binding.action);
         std::string names;
-        for (const PlayKeyBinding& same : kPlayKeys)
+        for (const PlayKeyBinding& same : playKeys)
             if (same.action == binding.action) names += (names.empty() ? "" : " / ") + std::string(same.label);
-        keys += names + "\n";
-        actions += std::string(PlayKeyActionName(binding.action)) + "\n";
+        line(names, PlayKeyActionName(binding.action), vehicle::DriveActionPadName(DriveActionOf(binding.action)));
     }
-    engine::RectTransform& table = Rect(world, "KeyTable", card, {{0.5f, 1}, {0, -150}, {1000, 440}, {0.5f, 1}});
-    engine::RectTransform& left = Rect(world, "KeyNames", table.Object(), {{0, 0.5f}, {0, 0}, {440, 440}, {0, 0.5f}});
-    engine::RectTransform& right = Rect(world, "KeyActions", table.Object(), {{1, 0.5f}, {0, 0}, {500, 440}, {1, 0.5f}});
-    Label(world, "KeyNamesText", left.Object(), keys, 42, engine::TextAnchor::UpperRight, kAccent).bold = true;
-    Label(world, "KeyActionsText", right.Object(), actions, 42, engine::TextAnchor::UpperLeft);
+    constexpr float kFont = 34.0f;
+    constexpr float kHeight = 520.0f;
+    engine::RectTransform& table = Rect(world, "KeyTable", card, {{0.5f, 1}, {0, -130}, {1160, kHeight}, {0.5f, 1}});
+    engine::RectTransform& left = Rect(world, "KeyNames", table.Object(), {{0, 0.5f}, {0, 0}, {420, kHeight}, {0, 0.5f}});
+    engine::RectTransform& middle =
+        Rect(world, "KeyActions", table.Object(), {{0, 0.5f}, {460, 0}, {380, kHeight}, {0, 0.5f}});
+    engine::RectTransform& right = Rect(world, "KeyPads", table.Object(), {{1, 0.5f}, {0, 0}, {300, kHeight}, {1, 0.5f}});
+    Label(world, "KeyNamesText", left.Object(), keys, kFont, engine::TextAnchor::UpperRight, kAccent).bold = true;
+    Label(world, "KeyActionsText", middle.Object(), actions, kFont, engine::TextAnchor::UpperLeft);
+    Label(world, "KeyPadsText", right.Object(), pads, kFont, engine::TextAnchor::UpperLeft,
+          engine::UiColor{0.6f, 0.8f, 1.0f, 1.0f});
 }
 
 void BuildPausePanel(engine::World& world, engine::GameObject& root, PlayScreenWidgets& w) {

@@ -11,6 +11,12 @@ void KeyActions::OnUpdate() {
         if (input->KeyPressed(b.key) && b.press) b.press();
         if (input->KeyReleased(b.key) && b.release) b.release();
     }
+    const engine::GameController* pad = input->FirstController();
+    if (!pad) return;
+    for (const PadBinding& b : padBindings) {
+        if (pad->Pressed(b.button) && b.press) b.press();
+        if (pad->Released(b.button) && b.release) b.release();
+    }
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
-// Desktop keys of a screen: each binding runs `press` when its key goes down and `release` (if
-// any) when it comes up. Read from the world's InputState once per frame, also while paused.
+// Desktop keys and controller buttons of a screen: each binding runs `press` when its key (or
+// button of the first controller) goes down and `release` (if any) when it comes up. Read from
+// the world's InputState once per frame, also while paused.
 #include <functional>
 #include <vector>
 
@@ -16,7 +17,13 @@ public:
         std::function<void()> press;
         std::function<void()> release;  // may be empty
     };
-    std::vector<Binding> bindings;  // set by the scene
+    struct PadBinding {
+        engine::ControllerButton button;
+        std::function<void()> press;
+        std::function<void()> release;  // may be empty
+    };
+    std::vector<Binding> bindings;        // set by the scene
+    std::vector<PadBinding> padBindings;  // set by the scene
 
 protected:
     void OnUpdate() override;

@@ -6,7 +6,6 @@ namespace vehicle {
 
 using engine::ControllerAxis;
 using engine::ControllerButton;
-using engine::Key;
 
 DesktopDriving::DesktopDriving(Settings settings) : settings_(settings), keyRamp_(settings.keySteering) {}
 
@@ -15,13 +14,25 @@ void DesktopDriving::SetSettings(Settings settings) {
     keyRamp_.SetSettings(settings.keySteering);
 }
 
+void DesktopDriving::SetSteeringToggle(bool toggle) {
+    steeringToggle_ = toggle;
+    latch_.Clear();
+}
+
 void DesktopDriving::Update(const engine::InputState& input, float seconds) {
-    auto held = [&input](Key a, Key b) { return input.KeyHeld(a) || input.KeyHeld(b); };
     keyboard_ = {};
-    keyboard_.throttle = held(Key::Up, Key::W) ? 1.0f : 0.0f;
-    keyboard_.brake = held(Key::Down, Key::S) ? 1.0f : 0.0f;
-    keyboard_.steering = keyRamp_.Update(held(Key::Left, Key::A), held(Key::Right, Key::D), seconds);
-    keyboard_.handbrake = input.KeyHeld(Key::Space);
+    keyboard_.throttle = bindings_.Held(input, DriveAction::Gas) ? 1.0f : 0.0f;
+    keyboard_.brake = bindings_.Held(input, DriveAction::Brake) ? 1.0f : 0.0f;
+    bool left = bindings_.Held(input, DriveAction::Left);
+    bool right = bindings_.Held(input, DriveAction::Right);
+    if (steeringToggle_) {
+        if (bindings_.Pressed(input, DriveAction::Left)) latch_.Press(SteeringLatch::Side::Left);
+        if (bindings_.Pressed(input, DriveAction::Right)) latch_.Press(SteeringLatch::Side::Right);
+        left = latch_.Left();
+        right = latch_.Right();
+    }
+    keyboard_.steering = keyRamp_.Update(left, right, seconds);
+    keyboard_.handbrake = bindings_.Held(input, DriveAction::Handbrake);
 
     const engine::GameController* pad = input.FirstController();
     controller_ = pad ? FromController(*pad, settings_.stickDeadZone) : DriverInput{};
@@ -29,6 +40,7 @@ void DesktopDriving::Update(const engine::InputState& input, float seconds) {
 
 void DesktopDriving::Reset() {
     keyRamp_.Reset();
+    latch_.Clear();
     keyboard_.steering = 0.0f;
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // Driving with a keyboard or a game controller; active in every control mode, next to the
 // on-screen controls.
-//   keyboard:   Up/W throttle, Down/S brake, Left/A and Right/D steer (ramped), Space handbrake
+//   keyboard:   the key map (KeyBindings; by default Up/W throttle, Down/S brake, Left/A and
+//               Right/D steer (ramped), Space handbrake); steering keys held, or latched by a
+//               press in toggle mode
 //   controller: right trigger throttle, left trigger brake, left stick x steering (dead zone),
 //               A or B handbrake; only the first connected controller counts.
 #include "engine/input/input_state.h"
 #include "packages/vehicle/controls_driver_input.h"
 #include "packages/vehicle/controls_steering_ramp.h"
+#include "packages/vehicle/key_bindings.h"
+#include "packages/vehicle/steering_latch.h"
 
 namespace vehicle {
 
@@ -36,9 +40,20 @@ public:
     const Settings& GetSettings() const { return settings_; }
     void SetSettings(Settings settings);
 
+    // The key map read from the next Update on.
+    const KeyBindings& Bindings() const { return bindings_; }
+    void SetBindings(const KeyBindings& bindings) { bindings_ = bindings; }
+    // Steering keys as toggles (a press latches a side until its next press) or held; a change
+    // lets go of the latched side.
+    bool SteeringToggle() const { return steeringToggle_; }
+    void SetSteeringToggle(bool toggle);
+
 private:
     Settings settings_;
     SteeringRamp keyRamp_;
+    KeyBindings bindings_ = KeyBindings::Defaults();
+    SteeringLatch latch_;
+    bool steeringToggle_ = false;
     DriverInput keyboard_;
     DriverInput controller_;
 };

@@ -392,7 +392,8 @@ TEST_F(PlayScreenTest, NoCardLiesUnderTheBigBanner) {
 TEST_F(PlayScreenTest, ThePausePanelListsEveryKeyOfTheKeyMap) {
     std::set<scenes::PlayKeyAction> actions;
     std::set<engine::Key> keys;
-    for (const scenes::PlayKeyBinding& b : scenes::kPlayKeys) {
+    const std::vector<scenes::PlayKeyBinding> playKeys = scenes::PlayKeys(vehicle::KeyBindings::Defaults());
+    for (const scenes::PlayKeyBinding& b : playKeys) {
         actions.insert(b.action);
         EXPECT_TRUE(keys.insert(b.key).second) << b.label << " is bound twice";
         for (engine::Key driving : {engine::Key::W, engine::Key::A, engine::Key::S, engine::Key::D, engine::Key::Up,
@@ -407,7 +408,7 @@ TEST_F(PlayScreenTest, ThePausePanelListsEveryKeyOfTheKeyMap) {
     ASSERT_TRUE(names->IsChildOf(*w.PausePanel));
     const std::string& keyText = names->GetComponent<engine::Text>()->text;
     const std::string& actionText = what->GetComponent<engine::Text>()->text;
-    for (const scenes::PlayKeyBinding& b : scenes::kPlayKeys) {
+    for (const scenes::PlayKeyBinding& b : playKeys) {
         EXPECT_NE(keyText.find(b.label), std::string::npos) << b.label;
         EXPECT_NE(actionText.find(scenes::PlayKeyActionName(b.action)), std::string::npos) << b.label;
     }
