@@ -24,8 +24,8 @@ using vehicle::DriveAction;
 constexpr float kFirstRowY = -185.0f;  // from the card's top
 constexpr float kRowStep = 84.0f;
 constexpr int kRowsPerColumn = 6;
-constexpr float kColumnX[2] = {50.0f, 650.0f};
-constexpr float kNameWidth = 230.0f;
+constexpr float kColumnX[2] = {40.0f, 640.0f};
+constexpr float kNameWidth = 250.0f;
 constexpr UiVec2 kSlot{150, 70};
 constexpr float kToggleY = -700.0f;
 constexpr float kMessageY = -800.0f;
@@ -98,7 +98,7 @@ void BuildKeyBindingsPanel(engine::World& world, GameObject& settingsPanel, Game
         const std::string actionName(vehicle::DriveActionName(action));
         auto& name = play_screen::Rect(world, "KeyRow" + std::to_string(a), panel,
                                        {{0, 1}, {x, RowY(row)}, {kNameWidth, kSlot.y}, {0, 0.5f}});
-        Label(world, name.Object().Name() + "Text", name.Object(), actionName, 38, engine::TextAnchor::MiddleLeft).bold = true;
+        Label(world, name.Object().Name() + "Text", name.Object(), actionName, 34, engine::TextAnchor::MiddleLeft).bold = true;
         for (int slot = 0; slot < vehicle::kKeySlots; ++slot) {
             const int32_t index = static_cast<int32_t>(a) * vehicle::kKeySlots + slot;
             const float slotX = x + kNameWidth + 10 + static_cast<float>(slot) * (kSlot.x + 10);

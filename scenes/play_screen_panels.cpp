@@ -73,8 +73,8 @@ void KeyTable(engine::World& world, engine::GameObject& card) {
         line(names, PlayKeyActionName(binding.action), vehicle::DriveActionPadName(DriveActionOf(binding.action)));
     }
     constexpr float kFont = 34.0f;
-    constexpr float kHeight = 520.0f;
-    engine::RectTransform& table = Rect(world, "KeyTable", card, {{0.5f, 1}, {0, -130}, {1160, kHeight}, {0.5f, 1}});
+    constexpr float kHeight = 480.0f;
+    engine::RectTransform& table = Rect(world, "KeyTable", card, {{0.5f, 1}, {0, -160}, {1160, kHeight}, {0.5f, 1}});
     engine::RectTransform& left = Rect(world, "KeyNames", table.Object(), {{0, 0.5f}, {0, 0}, {420, kHeight}, {0, 0.5f}});
     engine::RectTransform& middle =
         Rect(world, "KeyActions", table.Object(), {{0, 0.5f}, {460, 0}, {380, kHeight}, {0, 0.5f}});
