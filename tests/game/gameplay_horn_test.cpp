@@ -77,4 +77,31 @@ TEST_F(HornTest, NoHornsIsSilent) {
     Release();
 }
 
+// For players who cannot hold a button: a press starts the horn, looping, the next stops it.
+TEST_F(HornTest, InToggleModeAPressLatchesTheHornUntilTheNextPress) {
+    horn->toggle = true;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Press();
+        Release();
+        world.Step(1.0 / 60.0);
+        EXPECT_TRUE(source->IsPlaying()) << "still sounding after the release";
+        EXPECT_TRUE(source->Loop());
+        EXPECT_TRUE(horn->Latched());
+        for (int i = 0; i < 60; ++i) world.Step(1.0 / 60.0);
+        EXPECT_TRUE(source->IsPlaying()) << "loops past the clip's length";
+        Press();
+        EXPECT_FALSE(source->IsPlaying());
+        EXPECT_FALSE(horn->Latched());
+        Release();
+        EXPECT_FALSE(source->IsPlaying());
+    }
+    // Back to hold mode: one press, one clip, cut on release.
+    horn->toggle = false;
+    Press();
+    EXPECT_FALSE(source->Loop());
+    Release();
+    EXPECT_FALSE(source->IsPlaying());
+}
+
 }  // namespace
