@@ -136,7 +136,7 @@ void KeyBindingsMenu::Capture(engine::Key key) {
     } else if (result == vehicle::BindResult::Conflict) {
         Say(name + " is already " + std::string(vehicle::DriveActionName(holder)) + ": not changed.");
     } else {
-        Say(name + " cannot be bound.");
+        Say(name + " is kept for the game itself: not changed.");
     }
     Refresh();
 }

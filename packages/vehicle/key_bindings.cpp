@@ -47,7 +47,7 @@ Key KeyBindings::Get(DriveAction action, int slot) const {
 
 BindResult KeyBindings::Bind(DriveAction action, int slot, Key key, DriveAction* holder) {
     if (!ValidAction(action) || !ValidSlot(slot) || key > kNoKey) return BindResult::Invalid;
-    if (key == Key::Escape) return BindResult::Reserved;
+    if (IsReservedKey(key)) return BindResult::Reserved;
     Key& target = keys_[static_cast<size_t>(action)][static_cast<size_t>(slot)];
     if (key != kNoKey && key != target) {
         if (const std::optional<DriveAction> owner = ActionOf(key)) {
@@ -76,6 +76,8 @@ bool KeyBindings::Pressed(const engine::InputState& input, DriveAction action) c
 bool KeyBindings::Released(const engine::InputState& input, DriveAction action) const {
     return input.KeyReleased(Get(action, 0)) || input.KeyReleased(Get(action, 1));
 }
+
+bool IsReservedKey(Key key) { return key == Key::Escape || key == Key::F3 || key == Key::F11; }
 
 std::string_view DriveActionName(DriveAction action) {
     return ValidAction(action) ? kActionNames[static_cast<size_t>(action)] : std::string_view{};

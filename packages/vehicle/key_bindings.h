@@ -2,7 +2,7 @@
 // The desktop key map: which keys drive the bus and work the play screen's buttons. Each action
 // has two slots (a main key and a second one, e.g. W and the up arrow); a key belongs to at most
 // one slot of all. Escape is never bound: it cancels a key capture and always pauses or goes
-// back. Controller buttons are fixed and only named here, for the help text. A plain value: the
+// back; nor are F3 and F11, the window's frame-rate counter and full screen. Controller buttons are fixed and only named here, for the help text. A plain value: the
 // game loads it from its store and hands it to the controls.
 #include <array>
 #include <cstdint>
@@ -32,7 +32,7 @@ public:
     // The key in `slot` (0 or 1) of `action`; kNoKey for an empty slot or an index out of range.
     engine::Key Get(DriveAction action, int slot) const;
     // Puts `key` in `slot` of `action`. A key held by another slot is refused (Conflict, with
-    // that slot's action in `holder`); Escape is Reserved; a bad action, slot or key is Invalid.
+    // that slot's action in `holder`); Escape, F3 and F11 are Reserved; a bad action, slot or key is Invalid.
     // Binding the key a slot already holds, or kNoKey, is Bound. O(actions).
     BindResult Bind(DriveAction action, int slot, engine::Key key, DriveAction* holder = nullptr);
     // The action a key is bound to, if any. O(actions).
@@ -49,6 +49,8 @@ private:
     std::array<std::array<engine::Key, kKeySlots>, kDriveActionCount> keys_{};
 };
 
+// True for the keys no action may take (Escape, F3, F11).
+bool IsReservedKey(engine::Key key);
 // "Gas", "Steer left", ... as the panels name the action; "" out of range.
 std::string_view DriveActionName(DriveAction action);
 // The fixed controller input of an action as the help text names it ("RT", "Left stick"); "" when none.

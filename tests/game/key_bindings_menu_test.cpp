@@ -123,6 +123,9 @@ TEST_F(KeyBindingsMenuTest, AKeyBoundElsewhereIsRefusedAndShown) {
         EXPECT_NE(Message().find(std::string("already ") + c.holder), std::string::npos) << Message();
         EXPECT_NE(Message().find(std::string(vehicle::KeyName(c.key))), std::string::npos) << Message();
     }
+    Rebind(DriveAction::Horn, 1, Key::F11);
+    EXPECT_EQ(Shown(DriveAction::Horn, 1), "-");
+    EXPECT_NE(Message().find("F11 is kept"), std::string::npos) << Message();
     EXPECT_EQ(StoredString("Key.Gas"), "<unset>") << "nothing was stored";
     EXPECT_EQ(StoredString("Key.Pause.2"), "<unset>");
     EXPECT_EQ(keys->Bindings(), vehicle::KeyBindings::Defaults());
