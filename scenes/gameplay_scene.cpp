@@ -190,11 +190,24 @@ std::vector<GameObject*> BuildBuses(engine::World& world, vehicle::MobileControl
 GameObject& BuildArrow(engine::World& world) {
     GameObject& arrow = world.CreateObject("Arrow", nullptr, false);
     arrow.AddComponent<game::ArrowFollow>();
-    const auto paint = Glow({1.0f, 0.78f, 0.1f, 1});
+    // Yellow in a dark rim: the rim keeps it readable over snow and bright sky, the yellow over
+    // dark roads and grass. The rim is a slightly larger copy just below each part.
+    const auto paint = Glow({1.0f, 0.78f, 0.1f, 1}), rim = Glow({0.08f, 0.08f, 0.1f, 1});
     static const auto cube = engine::primitives::Cube();
-    Piece(world, &arrow, "Shaft", cube, paint, {0.0f, 0.0f, -0.3f}, {0.35f, 0.12f, 1.4f});
-    Piece(world, &arrow, "HeadLeft", cube, paint, {-0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, {0.0f, -40.0f, 0.0f});
-    Piece(world, &arrow, "HeadRight", cube, paint, {0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, {0.0f, 40.0f, 0.0f});
+    struct Part {
+        const char* name;
+        const char* rimName;
+        Vec3 position, scale;
+        float yawDeg;
+    };
+    constexpr float kRim = 0.16f;
+    for (const Part& p : {Part{"Shaft", "ShaftRim", {0.0f, 0.0f, -0.3f}, {0.35f, 0.12f, 1.4f}, 0.0f},
+                          Part{"HeadLeft", "HeadLeftRim", {-0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, -40.0f},
+                          Part{"HeadRight", "HeadRightRim", {0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, 40.0f}}) {
+        Piece(world, &arrow, p.name, cube, paint, p.position, p.scale, {0.0f, p.yawDeg, 0.0f});
+        Piece(world, &arrow, p.rimName, cube, rim, p.position + Vec3{0.0f, -0.05f, 0.0f},
+              p.scale + Vec3{kRim, 0.02f, kRim}, {0.0f, p.yawDeg, 0.0f});
+    }
     return arrow;
 }
 
