@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_primitives.h"
@@ -331,6 +332,8 @@ void BuildGamePlayScene(engine::World& world) {
         for (const BuiltLevel& built : levels[m]) list.push_back(engine::RefTo(built.root));
     }
     for (GameObject* bus : buses) level.Buses.push_back(engine::RefTo(bus));
+    if (const auto* platform = world.Service<engine::Platform>())
+        level.RouteHelpersInEveryMode = platform->Setting(kRouteHelpersSetting, "false") == "true";
 
     BindGearAndKeys(widgets, level);
 

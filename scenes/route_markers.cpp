@@ -96,7 +96,7 @@ void DressCheckpoint(engine::World& world, GameObject& marker, const game::Level
     const float half = v.size.x * 0.5f, postHeight = std::max(3.0f, v.size.y - 1.0f);
     for (const float side : {-1.0f, 1.0f})
         Piece(world, &marker, "Post", k.cube, k.checkpoint, {side * half, ground + postHeight * 0.5f, 0.0f},
-              {0.3f, postHeight, 0.3f});
+              {0.42f, postHeight, 0.42f});
     // A half circle of bars from post to post: the arch reads as a gate from any side.
     constexpr int kArchBars = 9;
     const float step = std::numbers::pi_v<float> / kArchBars;
@@ -104,16 +104,16 @@ void DressCheckpoint(engine::World& world, GameObject& marker, const game::Level
     for (int i = 0; i < kArchBars; ++i) {
         const float angle = step * (static_cast<float>(i) + 0.5f);
         Piece(world, &marker, "Arch", k.cube, k.checkpoint,
-              {half * std::cos(angle), ground + postHeight + half * std::sin(angle), 0.0f}, {bar, 0.3f, 0.3f},
+              {half * std::cos(angle), ground + postHeight + half * std::sin(angle), 0.0f}, {bar, 0.42f, 0.42f},
               {0.0f, 0.0f, angle / engine::Quat::kDegToRad + 90.0f});
     }
     // Chevrons on the road lead through it; one upright under the crown says "straight on".
     for (const float z : {-3.5f, 0.0f, 3.5f}) Chevron(world, marker, {0.0f, ground + 0.06f, z + 0.8f}, 1.6f, 0.45f, false, k.chevron);
-    Chevron(world, marker, {0.0f, ground + postHeight + half * 0.55f, 0.0f}, 0.9f, 0.28f, true, k.checkpoint);
+    Chevron(world, marker, {0.0f, ground + postHeight + half * 0.6f, 0.0f}, 1.1f, 0.34f, true, k.checkpoint);
 }
 
 void DressStopSlot(engine::World& world, GameObject& marker, float ground) {
-    RoundSign(world, marker, "StopSign", {0.0f, ground + 6.0f, 0.0f}, 1.6f);
+    RoundSign(world, marker, "StopSign", {0.0f, ground + 6.2f, 0.0f}, 2.0f);
     Piece(world, &marker, "Beam", Kit().disc, Kit().stopBeam, {0.0f, ground + 2.6f, 0.0f}, {0.3f, 5.2f, 0.3f});
 }
 

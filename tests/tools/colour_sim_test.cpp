@@ -59,4 +59,19 @@ TEST(ColourSimTest, APictureIsFilteredPixelByPixelInLinearLight) {
     EXPECT_EQ(broken.rgba, (std::vector<uint8_t>{1, 2, 3})) << "a picture with the wrong size is left alone";
 }
 
+TEST(ColourSimTest, SideBySidePutsTheTwoPicturesNextToEachOther) {
+    const engine::ImageData left = engine::ImageData::Solid(2, 3, 10, 20, 30);
+    const engine::ImageData right = engine::ImageData::Solid(1, 2, 200, 210, 220);
+    const engine::ImageData both = coloursim::SideBySide(left, right);
+    ASSERT_TRUE(both.Valid());
+    EXPECT_EQ(both.width, 3);
+    EXPECT_EQ(both.height, 3);
+    const auto at = [&both](int x, int y) { return both.rgba[(static_cast<size_t>(y) * 3u + static_cast<size_t>(x)) * 4u]; };
+    EXPECT_EQ(at(1, 2), 10);
+    EXPECT_EQ(at(2, 0), 200);
+    EXPECT_EQ(at(2, 1), 200);
+    EXPECT_EQ(at(2, 2), 0) << "below the shorter picture stays empty";
+    EXPECT_FALSE(coloursim::SideBySide(left, engine::ImageData{}).Valid());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/log.h"
@@ -46,6 +47,22 @@ void SimulateDeuteranopia(engine::ImageData& image) {
         image.rgba[at + 1] = ToByte(LinearToSrgb(seen.g));
         image.rgba[at + 2] = ToByte(LinearToSrgb(seen.b));
     }
+}
+
+engine::ImageData SideBySide(const engine::ImageData& left, const engine::ImageData& right) {
+    if (!left.Valid() || !right.Valid()) return {};
+    engine::ImageData out{left.width + right.width, std::max(left.height, right.height), {}};
+    out.rgba.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4u, 0);
+    const auto copy = [&out](const engine::ImageData& from, int x0) {
+        const size_t rowBytes = static_cast<size_t>(from.width) * 4u;
+        for (int y = 0; y < from.height; ++y)
+            std::copy_n(from.rgba.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(y) * rowBytes), rowBytes,
+                        out.rgba.begin() + static_cast<std::ptrdiff_t>((static_cast<size_t>(y) * static_cast<size_t>(out.width) +
+                                                                        static_cast<size_t>(x0)) * 4u));
+    };
+    copy(left, 0);
+    copy(right, left.width);
+    return out;
 }
 
 }  // namespace coloursim

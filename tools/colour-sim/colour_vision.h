@@ -21,4 +21,8 @@ Rgb SimulateDeuteranopia(Rgb linear);
 // left alone (with one log line). Cost O(pixels).
 void SimulateDeuteranopia(engine::ImageData& image);
 
+// `left` and `right` next to each other, top-aligned, the rest transparent black; an invalid
+// input gives an invalid picture. Cost O(pixels).
+engine::ImageData SideBySide(const engine::ImageData& left, const engine::ImageData& right);
+
 }  // namespace coloursim

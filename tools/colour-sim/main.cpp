@@ -1,4 +1,5 @@
-// colour-sim IN.png OUT.png: writes IN as a deuteranope sees it (see colour_vision.h).
+// colour-sim IN.png OUT.png [--beside]: writes IN as a deuteranope sees it (see colour_vision.h);
+// with --beside, OUT holds IN on the left and the simulation on the right.
 #include <cstdio>
 #include <string>
 
@@ -6,9 +7,11 @@
 #include "tools/colour-sim/colour_vision.h"
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: colour-sim IN.png OUT.png\n"
-                             "  writes IN as seen with deuteranopia (Machado et al. 2009, severity 1.0)\n");
+    const bool beside = argc == 4 && std::string(argv[3]) == "--beside";
+    if (argc != 3 && !beside) {
+        std::fprintf(stderr, "usage: colour-sim IN.png OUT.png [--beside]\n"
+                             "  writes IN as seen with deuteranopia (Machado et al. 2009, severity 1.0);\n"
+                             "  --beside: the original on the left, the simulation on the right\n");
         return 2;
     }
     std::string error;
@@ -17,8 +20,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "colour-sim: cannot read %s: %s\n", argv[1], error.c_str());
         return 1;
     }
-    coloursim::SimulateDeuteranopia(*image);
-    if (!engine::WritePng(argv[2], *image)) {
+    engine::ImageData seen = *image;
+    coloursim::SimulateDeuteranopia(seen);
+    if (!engine::WritePng(argv[2], beside ? coloursim::SideBySide(*image, seen) : seen)) {
         std::fprintf(stderr, "colour-sim: cannot write %s\n", argv[2]);
         return 1;
     }
