@@ -114,7 +114,7 @@ void Minimap::BuildOverlay(engine::DrawList2D& list, int widthPx, int heightPx) 
     const float scale = static_cast<float>(heightPx) / 1080.0f;
     const float side = sizePx * scale, margin = marginPx * scale, half = side * 0.5f;
     MapFrame f{};
-    f.centreX = static_cast<float>(widthPx) - margin - half;
+    f.centreX = static_cast<float>(widthPx) - margin - rightClearancePx * scale - half;
     f.centreY = margin + half;
     f.pxPerMetre = half / std::max(visibleRadius, 1.0f);
     f.origin = bus ? bus->Position() : Vec3{};
