@@ -78,7 +78,8 @@ const std::vector<KnownSetting>& KnownSettings() {
         {"PrivacyLink", "an http(s) link", CheckLink},
         {"StoreAppDetailsUrl", "an http(s) link the package identifier is appended to", CheckLink},
         {kVsyncSetting, "true or false: wait for the display's refresh (default true)", CheckBool},
-        {scenes::kRouteHelpersSetting, "true or false: for screenshots, the minimap and arrow settings apply in every mode (default false)", CheckBool},
+        {scenes::kRouteHelpersSetting, "true or false: minimap and arrow settings in every mode, for screenshots",
+         CheckBool},
         // No default: without it the cross-promotion fetches nothing.
         {"crosspromo.host", "the http(s) address of the cross-promotion server", CheckLink},
     };

@@ -13,7 +13,7 @@ inline constexpr const char* kGamePlayScene = "GamePlay";
 inline constexpr const char* kDirectPlayScene = "DirectPlay";
 // A setting of config/settings.json, "true" for screenshots of the route helpers in Green and
 // Snow (see LevelManager::RouteHelpersInEveryMode).
-inline constexpr const char* kRouteHelpersSetting = "debug.routeHelpersInEveryMode";
+inline constexpr const char* kRouteHelpersSetting = "debug.routeHelpers";
 
 void BuildGamePlayScene(engine::World& world);
 void BuildDirectPlayScene(engine::World& world);

@@ -57,7 +57,7 @@ public:
     std::vector<engine::Ref<engine::GameObject>> SnowLevels;
     std::vector<engine::Ref<engine::GameObject>> CityLevels;
     std::vector<engine::Ref<engine::GameObject>> Buses;  // index = bus Id - 1
-    // For screenshots only (the "debug.routeHelpersInEveryMode" setting): the minimap and arrow
+    // For screenshots only (the "debug.routeHelpers" setting): the minimap and arrow
     // settings apply in Green and Snow as in City. Off in play.
     bool RouteHelpersInEveryMode = false;
 
