@@ -7,6 +7,7 @@
 #include "engine/platform/safe_link.h"
 #include "engine/platform/settings.h"
 #include "packages/mobileads/network_settings.h"
+#include "scenes/gameplay_scene.h"
 
 namespace app {
 namespace {
@@ -77,6 +78,8 @@ const std::vector<KnownSetting>& KnownSettings() {
         {"PrivacyLink", "an http(s) link", CheckLink},
         {"StoreAppDetailsUrl", "an http(s) link the package identifier is appended to", CheckLink},
         {kVsyncSetting, "true or false: wait for the display's refresh (default true)", CheckBool},
+        {scenes::kRouteHelpersSetting, "true or false: minimap and arrow settings in every mode, for screenshots",
+         CheckBool},
         // No default: without it the cross-promotion fetches nothing.
         {"crosspromo.host", "the http(s) address of the cross-promotion server", CheckLink},
     };

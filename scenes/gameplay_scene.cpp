@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/platform.h"
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/mesh_primitives.h"
@@ -189,12 +190,29 @@ std::vector<GameObject*> BuildBuses(engine::World& world, vehicle::MobileControl
 
 GameObject& BuildArrow(engine::World& world) {
     GameObject& arrow = world.CreateObject("Arrow", nullptr, false);
-    arrow.AddComponent<game::ArrowFollow>();
-    const auto paint = Glow({1.0f, 0.78f, 0.1f, 1});
+    // Clear of the tallest bus's roof (about 4 m), where the chase camera sees it; tipped up at
+    // the front so that from the camera, a little below it, it shows its face, not its edge.
+    arrow.AddComponent<game::ArrowFollow>().ArrowHeightFromPlayer = 4.9f;
+    GameObject& model = world.CreateObject("ArrowModel", &arrow);
+    model.SetLocalEulerAngles({-35.0f, 0.0f, 0.0f});
+    // The head's bars meet in a point ahead of the shaft. Yellow in a dark rim: the rim keeps it readable over snow and bright sky, the yellow over
+    // dark roads and grass. The rim is a slightly larger copy just below each part.
+    const auto paint = Glow({1.0f, 0.78f, 0.1f, 1}), rim = Glow({0.08f, 0.08f, 0.1f, 1});
     static const auto cube = engine::primitives::Cube();
-    Piece(world, &arrow, "Shaft", cube, paint, {0.0f, 0.0f, -0.3f}, {0.35f, 0.12f, 1.4f});
-    Piece(world, &arrow, "HeadLeft", cube, paint, {-0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, {0.0f, -40.0f, 0.0f});
-    Piece(world, &arrow, "HeadRight", cube, paint, {0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, {0.0f, 40.0f, 0.0f});
+    struct Part {
+        const char* name;
+        const char* rimName;
+        Vec3 position, scale;
+        float yawDeg;
+    };
+    constexpr float kRim = 0.16f;
+    for (const Part& p : {Part{"Shaft", "ShaftRim", {0.0f, 0.0f, -0.3f}, {0.35f, 0.12f, 1.4f}, 0.0f},
+                          Part{"HeadLeft", "HeadLeftRim", {-0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, 40.0f},
+                          Part{"HeadRight", "HeadRightRim", {0.28f, 0.0f, 0.45f}, {0.16f, 0.12f, 0.9f}, -40.0f}}) {
+        Piece(world, &model, p.name, cube, paint, p.position, p.scale, {0.0f, p.yawDeg, 0.0f});
+        Piece(world, &model, p.rimName, cube, rim, p.position + Vec3{0.0f, -0.05f, 0.0f},
+              p.scale + Vec3{kRim, 0.02f, kRim}, {0.0f, p.yawDeg, 0.0f});
+    }
     return arrow;
 }
 
@@ -265,6 +283,7 @@ void BuildGamePlayScene(engine::World& world) {
     GameObject& arrow = BuildArrow(world);
     GameObject& mapRenderer = world.CreateObject("MiniMapRenderer", nullptr, false);
     auto& map = mapRenderer.AddComponent<minimap::Minimap>();
+    map.rightClearancePx = 180.0f;  // left of the pause button, which holds the top-right corner
     const int modeIndex = chosen.mode == LevelMode::Green ? 0 : (chosen.mode == LevelMode::Snow ? 1 : 2);
     const BuiltLevel& playing = levels[modeIndex][static_cast<size_t>(chosen.level - 1)];
     // The traffic drives the chosen city level's streets; elsewhere its object stays empty.
@@ -318,6 +337,8 @@ void BuildGamePlayScene(engine::World& world) {
         for (const BuiltLevel& built : levels[m]) list.push_back(engine::RefTo(built.root));
     }
     for (GameObject* bus : buses) level.Buses.push_back(engine::RefTo(bus));
+    if (const auto* platform = world.Service<engine::Platform>())
+        level.RouteHelpersInEveryMode = platform->Setting(kRouteHelpersSetting, "false") == "true";
 
     BindGearAndKeys(widgets, level);
 

@@ -11,6 +11,9 @@ namespace scenes {
 inline constexpr const char* kGamePlayScene = "GamePlay";
 // Opened by `--play`: the run's services, then the selection stored and "GamePlay" loaded.
 inline constexpr const char* kDirectPlayScene = "DirectPlay";
+// A setting of config/settings.json, "true" for screenshots of the route helpers in Green and
+// Snow (see LevelManager::RouteHelpersInEveryMode).
+inline constexpr const char* kRouteHelpersSetting = "debug.routeHelpers";
 
 void BuildGamePlayScene(engine::World& world);
 void BuildDirectPlayScene(engine::World& world);

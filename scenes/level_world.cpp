@@ -16,6 +16,7 @@
 #include "scenes/passenger_prefab.h"
 #include "scenes/river_prefab.h"
 #include "scenes/road_strip.h"
+#include "scenes/route_markers.h"
 #include "scenes/scene_kit.h"
 
 namespace scenes {
@@ -141,30 +142,20 @@ void BuildRoads(engine::World& world, GameObject& root, const LevelDefinition& l
     }
 }
 
-void BuildCheckpoint(engine::World& world, GameObject& parent, const LevelVolume& v, int index, const Shapes& s,
-                     LevelObjects& out) {
+void BuildCheckpoint(engine::World& world, GameObject& parent, const LevelVolume& v, int index, LevelObjects& out) {
     GameObject& cp = world.CreateObject("CheckPoint" + std::to_string(index + 1), &parent, false);
     PlaceVolume(cp, v, 0.0f);
     cp.SetTag("CP");
     TriggerBox(cp, v.size, 0.0f);
-    const auto glow = Glow({0.25f, 0.95f, 0.45f, 1}), band = Glow({0.3f, 1.0f, 0.5f, 1}, 0.35f);
-    const float halfWidth = v.size.x * 0.5f, height = std::max(4.2f, v.size.y);
-    for (const float side : {-1.0f, 1.0f})
-        Piece(world, &cp, "Post", s.cube, glow, {side * halfWidth, height * 0.5f, 0.0f}, {0.25f, height, 0.25f});
-    Piece(world, &cp, "Banner", s.cube, band, {0.0f, height - 0.4f, 0.0f}, {v.size.x, 0.7f, 0.12f});
-    Piece(world, &cp, "Line", s.cube, band, {0.0f, 0.06f, 0.0f}, {v.size.x, 0.02f, 0.8f})
-        .GetComponent<engine::MeshRenderer>()->castShadows = false;
+    DressCheckpoint(world, cp, v, 0.0f);
     out.checkPoints.push_back(&cp);
 }
 
 // The slot of a stop in the checkpoint sequence: a marker over the stop, with nothing to touch.
-void BuildStopMarker(engine::World& world, GameObject& parent, const LevelVolume& v, int stop, const Shapes& s,
-                     LevelObjects& out) {
+void BuildStopMarker(engine::World& world, GameObject& parent, const LevelVolume& v, int stop, LevelObjects& out) {
     GameObject& marker = world.CreateObject("StopMarker" + std::to_string(stop + 1), &parent, false);
     PlaceVolume(marker, v, 0.0f);
-    const auto glow = Glow({1.0f, 0.82f, 0.2f, 1}), soft = Glow({1.0f, 0.85f, 0.3f, 1}, 0.3f);
-    Piece(world, &marker, "Arrow", s.cube, glow, {0.0f, 6.0f, 0.0f}, {0.8f, 0.8f, 0.8f}, {45.0f, 0.0f, 45.0f});
-    Piece(world, &marker, "Beam", s.cylinder, soft, {0.0f, 3.0f, 0.0f}, {0.35f, 5.0f, 0.35f});
+    DressStopSlot(world, marker, 0.0f);
     out.checkPoints.push_back(&marker);
 }
 
@@ -175,9 +166,7 @@ void BuildStop(engine::World& world, GameObject& parent, const game::LevelStop& 
     PlaceVolume(pick, v, kRideHeight);
     pick.SetTag("PickPoint");
     TriggerBox(pick, v.size, -kRideHeight);
-    const auto bay = Glow({1.0f, 0.85f, 0.25f, 1}, 0.45f);
-    Piece(world, &pick, "Bay", s.cube, bay, {0.0f, -kRideHeight + 0.05f, 0.0f}, {v.size.x, 0.02f, v.size.z})
-        .GetComponent<engine::MeshRenderer>()->castShadows = false;
+    DressStopBay(world, pick, v, -kRideHeight);
     out.pickPoints.push_back(&pick);
 
     // The shelter stands beside the road on the door side (+x of the stop) and stays.
@@ -214,17 +203,12 @@ void BuildStop(engine::World& world, GameObject& parent, const game::LevelStop& 
     out.passengerGroups.push_back(&group);
 }
 
-void BuildDropPoint(engine::World& world, GameObject& parent, const LevelVolume& v, const Shapes& s, LevelObjects& out) {
+void BuildDropPoint(engine::World& world, GameObject& parent, const LevelVolume& v, LevelObjects& out) {
     GameObject& drop = world.CreateObject("DropPoint", &parent, false);
     PlaceVolume(drop, v, kRideHeight);
     drop.SetTag("DropPoint");
     TriggerBox(drop, v.size, -kRideHeight);
-    const auto glow = Glow({0.35f, 0.75f, 1.0f, 1}), soft = Glow({0.4f, 0.8f, 1.0f, 1}, 0.4f);
-    Piece(world, &drop, "Bay", s.cube, soft, {0.0f, -kRideHeight + 0.05f, 0.0f}, {v.size.x, 0.02f, v.size.z})
-        .GetComponent<engine::MeshRenderer>()->castShadows = false;
-    for (const float side : {-1.0f, 1.0f})
-        Piece(world, &drop, "Flag", s.cube, glow, {side * (v.size.x * 0.5f + 0.5f), 2.2f, v.size.z * 0.5f}, {0.2f, 4.4f, 0.2f});
-    Piece(world, &drop, "Finish", s.cube, glow, {0.0f, 4.2f, v.size.z * 0.5f}, {v.size.x + 1.2f, 0.5f, 0.15f});
+    DressDropPoint(world, drop, v, -kRideHeight);
     out.dropPoint = &drop;
 }
 
@@ -301,13 +285,13 @@ LevelObjects BuildLevelWorld(engine::World& world, const LevelDefinition& level,
     int checkpoint = 0;
     for (const auto& slot : level.checkpoints) {
         if (slot.stop >= 0)
-            BuildStopMarker(world, route, slot.volume, slot.stop, shapes, out);
+            BuildStopMarker(world, route, slot.volume, slot.stop, out);
         else
-            BuildCheckpoint(world, route, slot.volume, checkpoint++, shapes, out);
+            BuildCheckpoint(world, route, slot.volume, checkpoint++, out);
     }
     for (size_t i = 0; i < level.stops.size(); ++i)
         BuildStop(world, route, level.stops[i], static_cast<int>(i), passengerLayer, shapes, out);
-    BuildDropPoint(world, route, level.dropPoint, shapes, out);
+    BuildDropPoint(world, route, level.dropPoint, out);
     out.mapDestinations = out.pickPoints;
     out.mapDestinations.push_back(out.dropPoint);
 

@@ -1,5 +1,6 @@
 #pragma once
 // Pixels in memory: 8-bit RGBA, rows from the top, no padding.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

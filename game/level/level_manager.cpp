@@ -51,7 +51,7 @@ void LevelManager::OnCreated() {
 void LevelManager::OnStarted() {
     SetBus();
     const GameManager* gameManager = GameManager::Instance();
-    if (gameManager && gameManager->IsCityMode) Invoke("SetTraffic", 2.0f);
+    if (gameManager && (gameManager->IsCityMode || RouteHelpersInEveryMode)) Invoke("SetTraffic", 2.0f);
 }
 
 void LevelManager::SetLevel() {

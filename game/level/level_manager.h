@@ -57,6 +57,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> SnowLevels;
     std::vector<engine::Ref<engine::GameObject>> CityLevels;
     std::vector<engine::Ref<engine::GameObject>> Buses;  // index = bus Id - 1
+    // For screenshots only (the "debug.routeHelpers" setting): the minimap and arrow
+    // settings apply in Green and Snow as in City. Off in play.
+    bool RouteHelpersInEveryMode = false;
 
     int32_t SelectedLevel = 0;           // Id (1-based) of the level being played; 0 before SetLevel
     engine::Ref<game::LevelData> LevelData;  // the record of the level being played

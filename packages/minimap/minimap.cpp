@@ -60,6 +60,26 @@ bool Clip(float cx, float cy, float half, float& x0, float& y0, float& x1, float
     return true;
 }
 
+void Rectangle(engine::DrawList2D& list, float left, float top, float right, float bottom, const uint8_t (&c)[4]) {
+    const engine::Vertex2D quad[4] = {V(left, top, c[0], c[1], c[2], c[3]), V(right, top, c[0], c[1], c[2], c[3]),
+                                      V(right, bottom, c[0], c[1], c[2], c[3]), V(left, bottom, c[0], c[1], c[2], c[3])};
+    list.AddQuad(quad, nullptr);
+}
+
+// A square on its corner, `r` pixels from the centre to each corner.
+void Diamond(engine::DrawList2D& list, float x, float y, float r, const uint8_t (&c)[4]) {
+    const engine::Vertex2D quad[4] = {V(x, y - r, c[0], c[1], c[2], c[3]), V(x + r, y, c[0], c[1], c[2], c[3]),
+                                      V(x, y + r, c[0], c[1], c[2], c[3]), V(x - r, y, c[0], c[1], c[2], c[3])};
+    list.AddQuad(quad, nullptr);
+}
+
+// An arrowhead pointing up, `s` pixels its half-width.
+void BusArrow(engine::DrawList2D& list, float x, float y, float s, const uint8_t (&c)[4]) {
+    const engine::Vertex2D quad[4] = {V(x, y - s * 1.4f, c[0], c[1], c[2], c[3]), V(x + s, y + s, c[0], c[1], c[2], c[3]),
+                                      V(x, y + s * 0.4f, c[0], c[1], c[2], c[3]), V(x - s, y + s, c[0], c[1], c[2], c[3])};
+    list.AddQuad(quad, nullptr);
+}
+
 }  // namespace
 
 void Minimap::OnEnabled() {
@@ -94,7 +114,7 @@ void Minimap::BuildOverlay(engine::DrawList2D& list, int widthPx, int heightPx) 
     const float scale = static_cast<float>(heightPx) / 1080.0f;
     const float side = sizePx * scale, margin = marginPx * scale, half = side * 0.5f;
     MapFrame f{};
-    f.centreX = static_cast<float>(widthPx) - margin - half;
+    f.centreX = static_cast<float>(widthPx) - margin - rightClearancePx * scale - half;
     f.centreY = margin + half;
     f.pxPerMetre = half / std::max(visibleRadius, 1.0f);
     f.origin = bus ? bus->Position() : Vec3{};
@@ -103,27 +123,44 @@ void Minimap::BuildOverlay(engine::DrawList2D& list, int widthPx, int heightPx) 
     f.cosA = std::cos(angle);
     f.sinA = std::sin(angle);
 
-    const engine::Vertex2D panel[4] = {V(f.centreX - half, f.centreY - half, 20, 24, 30, 200), V(f.centreX + half, f.centreY - half, 20, 24, 30, 200),
-                                       V(f.centreX + half, f.centreY + half, 20, 24, 30, 200), V(f.centreX - half, f.centreY + half, 20, 24, 30, 200)};
-    list.AddQuad(panel, nullptr);
+    // A light edge round the dark square, and a dark casing round every light mark inside it:
+    // the map reads over snow and bright sky as well as over dark ground.
+    const float edge = 2.0f * scale;
+    const uint8_t frame[4] = {235, 238, 242, 255}, casing[4] = {12, 14, 18, 255};
+    Rectangle(list, f.centreX - half, f.centreY - half, f.centreX + half, f.centreY + half, frame);
+    const uint8_t panel[4] = {20, 24, 30, 225};
+    Rectangle(list, f.centreX - half + edge, f.centreY - half + edge, f.centreX + half - edge, f.centreY + half - edge, panel);
 
     auto segment = [&](Vec3 a, Vec3 b, float width, const uint8_t (&c)[4]) {
         float x0, y0, x1, y1;
         f.ToScreen(a, x0, y0);
         f.ToScreen(b, x1, y1);
-        if (Clip(f.centreX, f.centreY, half - 2.0f * scale, x0, y0, x1, y1)) Line(list, x0, y0, x1, y1, width, c);
+        if (Clip(f.centreX, f.centreY, half - edge - width * 0.5f, x0, y0, x1, y1)) Line(list, x0, y0, x1, y1, width, c);
     };
     const uint8_t road[4] = {150, 156, 165, 255}, routeColour[4] = {255, 196, 0, 255};
     const auto& points = roads.Points();
     for (auto [a, b] : roads.Segments())
         segment(points[static_cast<size_t>(a)], points[static_cast<size_t>(b)], 5.0f * scale, road);
+    for (size_t i = 1; i < route_.size(); ++i) segment(route_[i - 1], route_[i], 7.0f * scale, casing);
     for (size_t i = 1; i < route_.size(); ++i) segment(route_[i - 1], route_[i], 4.0f * scale, routeColour);
 
-    // The bus: an arrow pointing up in the middle.
-    const float s = 9.0f * scale;
-    const engine::Vertex2D arrow[4] = {V(f.centreX, f.centreY - s * 1.4f, 80, 200, 255, 255), V(f.centreX + s, f.centreY + s, 80, 200, 255, 255),
-                                       V(f.centreX, f.centreY + s * 0.4f, 80, 200, 255, 255), V(f.centreX - s, f.centreY + s, 80, 200, 255, 255)};
-    list.AddQuad(arrow, nullptr);
+    // The destination: a white diamond in a dark rim, held at the square's edge when farther off.
+    if (const engine::GameObject* to = destination.Get()) {
+        float x, y;
+        f.ToScreen(to->Position(), x, y);
+        const float d = 8.0f * scale, limit = half - d - 3.0f * scale;
+        x = std::clamp(x, f.centreX - limit, f.centreX + limit);
+        y = std::clamp(y, f.centreY - limit, f.centreY + limit);
+        const uint8_t white[4] = {250, 250, 250, 255};
+        Diamond(list, x, y, d + 2.5f * scale, casing);
+        Diamond(list, x, y, d, white);
+    }
+
+    // The bus: an arrow pointing up in the middle, in a dark rim.
+    const float s = 9.0f * scale, r = 2.5f * scale;
+    BusArrow(list, f.centreX, f.centreY, s + r, casing);
+    const uint8_t busColour[4] = {80, 200, 255, 255};
+    BusArrow(list, f.centreX, f.centreY, s, busColour);
 }
 
 }  // namespace minimap

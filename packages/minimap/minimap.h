@@ -20,6 +20,7 @@ public:
     float visibleRadius = 120.0f;             // metres from the centre to the square's edge
     float sizePx = 240.0f;                    // side of the square at a 1080-pixel-high window
     float marginPx = 24.0f;
+    float rightClearancePx = 0.0f;           // more room on its right (for buttons in that corner)
     float rerouteDistance = 5.0f;             // metres the start moves before the route is found again
 
     // The route as last found (world points); empty without start or destination.

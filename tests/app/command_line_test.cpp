@@ -36,7 +36,8 @@ TEST_F(BuslineTest, HelpListsTheScenesAndTheSettings) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_THAT(r.out, HasSubstr("Scenes: Loading, MainMenu, GamePlay, DirectPlay, showcase\n"));
     for (const char* key :
-         {"AdNetwork", "MoreGamesLink", "PackageIdentifier", "PrivacyLink", "StoreAppDetailsUrl", "crosspromo.host"})
+         {"AdNetwork", "MoreGamesLink", "PackageIdentifier", "PrivacyLink", "StoreAppDetailsUrl", "debug.routeHelpers",
+          "crosspromo.host"})
         EXPECT_THAT(r.out, HasSubstr(std::string("\n  ") + key + " "));
 }
 

@@ -63,6 +63,7 @@ struct LevelDefinition {
     std::vector<std::vector<std::string>> stops{{"Male1", "Female1", "Male2"}};
     int checkpointsBeforeFirstStop = 1;
     bool carControllers = false;  // buses with the driving package's controller (in neutral)
+    bool routeHelpersInEveryMode = false;  // the level manager's screenshot switch
 };
 
 enum class Mode { Green, Snow, City };
@@ -449,6 +450,7 @@ private:
 
         auto& managerObject = w.CreateObject("LevelManager");
         auto& manager = managerObject.AddComponent<game::LevelManager>();
+        manager.RouteHelpersInEveryMode = definition.routeHelpersInEveryMode;
         auto& chase = w.CreateObject("ChaseCamera");
         auto& chaseCamera = chase.AddComponent<engine::Camera>();
         manager.ChaseCamera = engine::RefTo(&chaseCamera);

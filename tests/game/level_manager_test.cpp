@@ -84,6 +84,30 @@ TEST_F(LevelManagerTest, CityLeavesTerrainAndRoadsAndSwitchesTrafficMapAndArrowT
     EXPECT_FALSE(Shown("Arrow"));
 }
 
+// The screenshot switch makes Snow apply the minimap and arrow settings as City does; without it
+// Snow leaves them alone whatever the settings say.
+TEST_F(LevelManagerTest, TheScreenshotSwitchAloneShowsMapAndArrowInSnow) {
+    for (const bool everyMode : {false, true}) {
+        SCOPED_TRACE(everyMode);
+        definition.routeHelpersInEveryMode = everyMode;
+        Seed([](engine::KeyValueStore& s) {
+            s.SetInt("MiniMap", 1);
+            s.SetInt("Arrow", 1);
+        });
+        Start(Mode::Snow);
+        Seconds(1.9);
+        EXPECT_FALSE(Shown("MiniMap"));
+        Seconds(0.2);
+        EXPECT_EQ(Shown("MiniMap"), everyMode);
+        EXPECT_EQ(Shown("Arrow"), everyMode);
+        if (everyMode) {
+            EXPECT_EQ(Map().destination.Get(), Obj("SnowStop1"));
+        }
+        world.reset();
+        store.reset();
+    }
+}
+
 TEST_F(LevelManagerTest, TrafficWaitsForScaledTime) {
     Start(Mode::City);
     ui->OnPauseClick();

@@ -73,4 +73,40 @@ TEST(MinimapTest, FindsTheRouteToItsDestinationAndDrawsInTheCorner) {
     EXPECT_TRUE(list.vertices.empty());
 }
 
+// The destination is a white diamond, held inside the square when it lies beyond the map's
+// reach, and every light mark has a dark casing under it so the map reads over snow.
+TEST(MinimapTest, TheDestinationStaysOnTheMapAndTheMarksHaveDarkCasings) {
+    engine::OverlayRegistry overlays;  // outlives the world, which removes the map from it
+    engine::World world;
+    world.ProvideService(&overlays);
+    auto& bus = world.CreateObject("Bus");
+    auto& far = world.CreateObject("FarStop");
+    far.SetPosition({0, 0, 5000});
+    auto& mapObject = world.CreateObject("MiniMap", nullptr, false);
+    auto& map = mapObject.AddComponent<minimap::Minimap>();
+    map.roads = Streets();
+    map.start = engine::RefTo(&bus);
+    map.destination = engine::RefTo(&far);
+    map.rightClearancePx = 180.0f;
+    mapObject.SetActive(true);
+
+    engine::DrawList2D list;
+    overlays.BuildAll(list, 1920, 1080);
+    const float right = 1920 - 24 - 180, left = right - 240, top = 24, bottom = 24 + 240;
+    int white = 0, dark = 0;
+    for (const auto& v : list.vertices) {
+        EXPECT_GE(v.x, left - 0.5f);
+        EXPECT_LE(v.x, right + 0.5f) << "the map keeps clear of the corner's buttons";
+        EXPECT_GE(v.y, top - 0.5f);
+        EXPECT_LE(v.y, bottom + 0.5f);
+        if (v.r == 250 && v.g == 250 && v.b == 250) {
+            ++white;
+            EXPECT_LT(v.y, top + 40.0f) << "ahead of the bus is up: the far stop is held at the top edge";
+        }
+        if (v.r < 20 && v.g < 20 && v.b < 20 && v.a == 255) ++dark;
+    }
+    EXPECT_EQ(white, 4) << "one diamond";
+    EXPECT_GE(dark, 4 * 3) << "casings under the route, the destination and the bus";
+}
+
 }  // namespace
