@@ -19,6 +19,7 @@ using engine::UiColor;
 using namespace play_screen;
 
 constexpr UiColor kWheelColour{0.86f, 0.88f, 0.92f, 0.95f};
+constexpr UiColor kWheelEdgeColour{0.08f, 0.1f, 0.14f, 0.85f};
 constexpr UiColor kPedalGas{0.16f, 0.55f, 0.3f, 0.92f};
 constexpr UiColor kPedalBrake{0.7f, 0.2f, 0.18f, 0.92f};
 
@@ -58,7 +59,13 @@ void BuildTopBar(engine::World& world, engine::GameObject& panel, PlayScreenWidg
 // The left-handed driving controls: steering bottom-left, pedals bottom-right with the gear
 // stick beside them, the driving buttons in a row above the pedals.
 void BuildDrivingControls(engine::World& world, engine::GameObject& panel, PlayScreenWidgets& w) {
-    w.Steering = &Plate(world, "Steering", panel, {{0, 0}, {250, 250}, {400, 400}}, kWheelColour, WheelTexture());
+    // A dark wheel under a slightly smaller light one: its rim keeps a dark edge on snow and a
+    // light face on dark roads. Only the outer one takes the finger.
+    w.Steering = &Plate(world, "Steering", panel, {{0, 0}, {250, 250}, {400, 400}}, kWheelEdgeColour, WheelTexture());
+    engine::RectTransform& face = Plate(world, "SteeringFace", w.Steering->Object(), {}, kWheelColour, WheelTexture());
+    face.StretchToParent();
+    face.sizeDelta = {-22, -22};
+    face.Object().GetComponent<engine::Image>()->raycastTarget = false;
     w.LeftSteerButton = &MakeButton(world, "LeftButton", panel, {{0, 0}, {140, 160}, {200, 200}}, kGrey, "\u25C0", 100);
     w.RightSteerButton = &MakeButton(world, "RightButton", panel, {{0, 0}, {380, 160}, {200, 200}}, kGrey, "\u25B6", 100);
     w.LeftButton = w.LeftSteerButton->Object().GetComponent<engine::RectTransform>();
