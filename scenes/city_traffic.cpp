@@ -9,6 +9,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_primitives.h"
+#include "game/level/level_definition.h"
 #include "packages/traffic/rigid_traffic_body.h"
 #include "packages/traffic/traffic_car.h"
 #include "packages/traffic/traffic_manager.h"
@@ -31,16 +32,9 @@ Vec3 RightOf(Vec3 d) { return engine::Normalized(Vec3{d.z, 0.0f, -d.x}); }
 
 float GroundDistance(Vec3 a, Vec3 b) { return engine::Length(Flat(a - b)); }
 
-float DistanceToSegment(Vec3 p, Vec3 a, Vec3 b) {
-    const Vec3 ab = Flat(b - a), ap = Flat(p - a);
-    const float lengthSq = engine::Dot(ab, ab);
-    const float t = lengthSq > 0.0f ? std::clamp(engine::Dot(ap, ab) / lengthSq, 0.0f, 1.0f) : 0.0f;
-    return engine::Length(ap - ab * t);
-}
-
 float DistanceToLine(Vec3 p, const std::vector<Vec3>& line) {
     float best = 1e30f;
-    for (size_t i = 0; i + 1 < line.size(); ++i) best = std::min(best, DistanceToSegment(p, line[i], line[i + 1]));
+    for (size_t i = 0; i + 1 < line.size(); ++i) best = std::min(best, game::GroundDistanceToSegment(p, line[i], line[i + 1]));
     return best;
 }
 

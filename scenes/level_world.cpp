@@ -37,11 +37,6 @@ struct Shapes {
     std::shared_ptr<engine::Mesh> sphere = engine::primitives::Sphere(0.5f, 14, 10);
 };
 
-float SmoothStep(float edge0, float edge1, float x) {
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
 // Distance on the ground plane from (x, z) to the nearest road edge (negative on the road), and
 // that road's height there.
 struct RoadNearby {
@@ -54,10 +49,8 @@ RoadNearby NearestRoad(const LevelDefinition& level, float x, float z) {
     for (const auto& road : level.roads) {
         for (size_t i = 0; i + 1 < road.points.size(); ++i) {
             const Vec3 a = road.points[i], b = road.points[i + 1];
-            const float dx = b.x - a.x, dz = b.z - a.z, length2 = dx * dx + dz * dz;
-            const float t = length2 > 0.0f ? std::clamp(((x - a.x) * dx + (z - a.z) * dz) / length2, 0.0f, 1.0f) : 0.0f;
-            const float px = a.x + dx * t - x, pz = a.z + dz * t - z;
-            const float edge = std::sqrt(px * px + pz * pz) - road.widthM * 0.5f;
+            float t = 0.0f;
+            const float edge = game::GroundDistanceToSegment({x, 0.0f, z}, a, b, &t) - road.widthM * 0.5f;
             if (edge < best.edgeDistance) best = {edge, a.y + (b.y - a.y) * t};
         }
     }
@@ -69,7 +62,7 @@ RoadNearby NearestRoad(const LevelDefinition& level, float x, float z) {
 float FlattenedHeightWithoutRivers(const LevelDefinition& level, const RoadNearby& road, float x, float z) {
     const float natural = game::GroundHeight(level.ground, x, z);
     if (level.roads.empty()) return natural;
-    const float blend = SmoothStep(level.ground.roadMarginM, level.ground.roadMarginM + 10.0f, road.edgeDistance);
+    const float blend = engine::SmoothStep(level.ground.roadMarginM, level.ground.roadMarginM + 10.0f, road.edgeDistance);
     return road.height + (natural - road.height) * blend;
 }
 
@@ -107,8 +100,8 @@ void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& 
             const float height = game::RiverCutHeight(level, x, z, uncut);
             heights.push_back(height);
             // Verges and the banks of a channel are bare earth.
-            const float bank = SmoothStep(0.0f, 1.5f, uncut - height);
-            const float verge = std::max(SmoothStep(g.roadMarginM + 2.0f, 0.0f, road.edgeDistance), bank);
+            const float bank = engine::SmoothStep(0.0f, 1.5f, uncut - height);
+            const float verge = std::max(engine::SmoothStep(g.roadMarginM + 2.0f, 0.0f, road.edgeDistance), bank);
             weights.push_back({1.0f - verge, verge, 0.0f, 0.0f});
         }
     GameObject& ground = world.CreateObject("Ground", &root);

@@ -39,11 +39,6 @@ constexpr int kTerrainSamples = 121;      // per side: 2 m apart
 constexpr float kRoadWidth = 8.0f;        // metres, two lanes
 constexpr float kRoadDashPeriod = 12.0f;  // metres per centre dash and gap
 
-float SmoothStep(float edge0, float edge1, float x) {
-    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
 // The shared meshes of the scene.
 struct Kit {
     std::shared_ptr<Mesh> cube = engine::primitives::Cube();
@@ -56,7 +51,7 @@ float HillHeight(float x, float z) {
     const float hills = engine::textures::TileableNoise(u, v, 4, 4, 17);
     const float rise = std::max(0.0f, hills - 0.32f) * 26.0f;
     // Flat along the road, rising into hills away from it.
-    return rise * SmoothStep(11.0f, 34.0f, std::fabs(x));
+    return rise * engine::SmoothStep(11.0f, 34.0f, std::fabs(x));
 }
 
 void BuildTerrain(engine::World& world) {
@@ -71,8 +66,8 @@ void BuildTerrain(engine::World& world) {
             const float z = static_cast<float>(iz) * spacing - kTerrainSize * 0.5f;
             heights.push_back(HillHeight(x, z));
             // Worn dirt on the road's shoulders and in patches across the fields.
-            const float shoulder = SmoothStep(8.0f, 5.0f, std::fabs(x));
-            const float patches = SmoothStep(0.64f, 0.76f, engine::textures::TileableNoise(x / 160.0f + 0.5f, z / 160.0f + 0.5f, 8, 3, 5));
+            const float shoulder = engine::SmoothStep(8.0f, 5.0f, std::fabs(x));
+            const float patches = engine::SmoothStep(0.64f, 0.76f, engine::textures::TileableNoise(x / 160.0f + 0.5f, z / 160.0f + 0.5f, 8, 3, 5));
             const float dirt = std::max(shoulder, patches * 0.7f);
             weights.push_back({1.0f - dirt, dirt, 0.0f, 0.0f});
         }

@@ -587,42 +587,29 @@ class Writer:
     def inline(value):
         return json.dumps(value, separators=(", ", ": "))
 
+    # Records that end in a list: the record's head on one line, its list so many a line.
+    RECORDS = {"roads": ("points", 4), "rivers": ("points", 6), "stops": ("passengers", 1)}
+
+    def records(self, out, key, value, list_key, per_line, comma):
+        out.append('  "%s": [' % key)
+        for i, record in enumerate(value):
+            head = {k: v for k, v in record.items() if k != list_key}
+            out.append("    " + self.inline(head)[:-1] + ', "%s": [' % list_key)
+            items = record[list_key]
+            for j in range(0, len(items), per_line):
+                chunk = ", ".join(self.inline(p) for p in items[j:j + per_line])
+                out.append("      " + chunk + ("," if j + per_line < len(items) else ""))
+            out.append("    ]}" + ("," if i < len(value) - 1 else ""))
+        out.append("  ]" + comma)
+
     def dump(self, level):
         out = ["{"]
         keys = list(level.keys())
         for n, key in enumerate(keys):
             value = level[key]
             comma = "," if n < len(keys) - 1 else ""
-            if key == "roads":
-                out.append('  "roads": [')
-                for i, road in enumerate(value):
-                    out.append('    {"name": %s, "width_m": %s, "points": [' % (json.dumps(road["name"]), self.inline(road["width_m"])))
-                    pts = road["points"]
-                    for j in range(0, len(pts), 4):
-                        chunk = ", ".join(self.inline(p) for p in pts[j:j + 4])
-                        out.append("      " + chunk + ("," if j + 4 < len(pts) else ""))
-                    out.append("    ]}" + ("," if i < len(value) - 1 else ""))
-                out.append("  ]" + comma)
-            elif key == "rivers":
-                out.append('  "rivers": [')
-                for i, river in enumerate(value):
-                    head = {k: v for k, v in river.items() if k != "points"}
-                    out.append("    " + self.inline(head)[:-1] + ', "points": [')
-                    pts = river["points"]
-                    for j in range(0, len(pts), 6):
-                        chunk = ", ".join(self.inline(p) for p in pts[j:j + 6])
-                        out.append("      " + chunk + ("," if j + 6 < len(pts) else ""))
-                    out.append("    ]}" + ("," if i < len(value) - 1 else ""))
-                out.append("  ]" + comma)
-            elif key == "stops":
-                out.append('  "stops": [')
-                for i, stop in enumerate(value):
-                    head = {k: v for k, v in stop.items() if k != "passengers"}
-                    out.append("    " + self.inline(head)[:-1] + ', "passengers": [')
-                    for j, p in enumerate(stop["passengers"]):
-                        out.append("      " + self.inline(p) + ("," if j < len(stop["passengers"]) - 1 else ""))
-                    out.append("    ]}" + ("," if i < len(value) - 1 else ""))
-                out.append("  ]" + comma)
+            if key in self.RECORDS:
+                self.records(out, key, value, *self.RECORDS[key], comma)
             elif isinstance(value, list) and value:
                 out.append('  "%s": [' % key)
                 for i, item in enumerate(value):

@@ -1,5 +1,6 @@
 #pragma once
 // Small vector and rotation types for transforms. Units: metres, degrees at the API edges.
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -39,6 +40,11 @@ constexpr Vec3 Cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 inline float Length(Vec3 v) { return std::sqrt(Dot(v, v)); }
+// 0 below edge0, 1 above edge1, a smooth cubic between (edge0 < edge1).
+inline float SmoothStep(float edge0, float edge1, float x) {
+    const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
 inline float Distance(Vec3 a, Vec3 b) { return Length(a - b); }
 inline Vec3 Normalized(Vec3 v) {
     float len = Length(v);

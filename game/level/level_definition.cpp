@@ -1,5 +1,6 @@
 #include "game/level/level_definition.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <functional>
@@ -34,6 +35,14 @@ float GroundHeight(const LevelGround& ground, float x, float z) {
         height += hill.heightM * std::exp(-(dx * dx + dz * dz) / (hill.radiusM * hill.radiusM));
     }
     return height;
+}
+
+float GroundDistanceToSegment(engine::Vec3 p, engine::Vec3 a, engine::Vec3 b, float* along) {
+    const float dx = b.x - a.x, dz = b.z - a.z, length2 = dx * dx + dz * dz;
+    const float t = length2 > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.z - a.z) * dz) / length2, 0.0f, 1.0f) : 0.0f;
+    if (along) *along = t;
+    const float px = a.x + dx * t - p.x, pz = a.z + dz * t - p.z;
+    return std::sqrt(px * px + pz * pz);
 }
 
 engine::Vec3 YawForward(float yawDeg) {

@@ -155,6 +155,10 @@ std::vector<LevelVolume> RiverWaterVolumes(const LevelDefinition& level);
 // down to a river's bed at its centre. Cost: one term per river segment.
 float RiverCutHeight(const LevelDefinition& level, float x, float z, float height);
 
+// Distance on the ground plane (x, z) from `p` to the segment a-b; `along` (when given) gets the
+// nearest point's place on the segment, 0 at a to 1 at b. O(1).
+float GroundDistanceToSegment(engine::Vec3 p, engine::Vec3 a, engine::Vec3 b, float* along = nullptr);
+
 // The unit direction a yaw faces, on the ground plane.
 engine::Vec3 YawForward(float yawDeg);
 
