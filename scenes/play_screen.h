@@ -104,6 +104,7 @@ struct PlayScreenWidgets {
     engine::Text* RewardTextOnRewardPanel = nullptr;        // "0"
     engine::Text* DoubleRewardTextOnRewardPanel = nullptr;  // "0"
     engine::Text* TimerOnYesButton = nullptr;               // "05", on the Yes button
+    engine::Text* LevelFailMessage = nullptr;               // "", why the level failed, on LevelFailPanel
 
     // Buttons (the object's name in brackets where it differs from the field's).
     engine::GameObject* OpenGateButton = nullptr;  // the door button, hidden at first

@@ -25,6 +25,7 @@ void BindPlayScreen(game::PlayUI& ui, PlayScreenWidgets& w) {
     ui.PlayPanel = engine::RefTo(w.PlayPanel);
     ui.PausePanel = engine::RefTo(w.PausePanel);
     ui.LevelFailPanel = engine::RefTo(w.LevelFailPanel);
+    ui.LevelFailMessage = engine::RefTo(w.LevelFailMessage);
     ui.TimeUpPanel = engine::RefTo(w.TimeUpPanel);
     ui.LevelCompleteMainPanel = engine::RefTo(w.LevelCompleteMainPanel);
     ui.LevelCompletePanel = engine::RefTo(w.LevelCompletePanel);

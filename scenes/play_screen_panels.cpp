@@ -115,13 +115,15 @@ void BuildExtraTimePanel(engine::World& world, engine::GameObject& root, PlayScr
     w.ExtraTimePanel = &panel;
 }
 
-// Time-up and fail: a message, replay and home.
+// Time-up and fail: a message, replay and home. `messageText` (when given) gets the message's
+// Text, for a panel that says more than one thing.
 engine::GameObject& BuildEndPanel(engine::World& world, engine::GameObject& root, const std::string& name,
                                   const std::string& title, const std::string& message, const std::string& suffix,
-                                  engine::Button*& replay, engine::Button*& home) {
+                                  engine::Button*& replay, engine::Button*& home, engine::Text** messageText = nullptr) {
     engine::GameObject& panel = ModalPanel(world, name, root);
     engine::GameObject& card = Card(world, name + "Card", panel, {1100, 560}, title).Object();
-    Message(world, name + "Message", card, 170, message);
+    engine::Text& text = Message(world, name + "Message", card, 170, message);
+    if (messageText) *messageText = &text;
     replay = &RowButton(world, "ReplayButtonOn" + suffix, card, -190, kBlue, "Replay");
     home = &RowButton(world, "HomeButtonOn" + suffix, card, 190, kGrey, "Home");
     return panel;
@@ -184,9 +186,9 @@ void BuildModalPanels(engine::World& world, engine::GameObject& root, PlayScreen
     BuildPausePanel(world, root, w);
     w.TimeUpPanel = &BuildEndPanel(world, root, "TimeUpPanel", "Time's up", "The bus did not make it in time.",
                                    "TimeUpPanel", w.ReplayButtonOnTimeUpPanel, w.HomeButtonOnTimeUpPanel);
-    w.LevelFailPanel = &BuildEndPanel(world, root, "LevelFailPanel", "Level failed",
-                                      "Mind the passengers and keep out of the water.", "FailPanel",
-                                      w.ReplayButtonOnFailPanel, w.HomeButtonOnFailPanel);
+    // The message is the fail's reason, set as the level fails (game::LevelFailText).
+    w.LevelFailPanel = &BuildEndPanel(world, root, "LevelFailPanel", "Level failed", "", "FailPanel",
+                                      w.ReplayButtonOnFailPanel, w.HomeButtonOnFailPanel, &w.LevelFailMessage);
     BuildLevelComplete(world, root, w);
     BuildFeedbackPanel(world, root, w);
 }

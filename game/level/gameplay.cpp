@@ -9,6 +9,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/terrain_renderer.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/image.h"
 #include "game/level/ad_wait.h"
@@ -91,7 +92,7 @@ void Gameplay::OnTriggerEnter(engine::Collider& other) {
         if (auto* animator = o.GetComponentInChildren<engine::Animator>(true)) animator->SetBool("GateOpen", true);
     } else if (o.CompareTag("Passenger")) {
         // The stop's passengers walk into the bus and ride on it: only one in the road fails it.
-        if (!IsOwnPassenger(o)) Fail();
+        if (!IsOwnPassenger(o)) Fail(LevelFailReason::PassengerHit);
     } else if (o.CompareTag("PickPoint")) {
         ArriveAtStop(o);
     } else if (o.CompareTag("DropPoint")) {
@@ -114,7 +115,7 @@ void Gameplay::OnTriggerEnter(engine::Collider& other) {
 }
 
 void Gameplay::OnTriggerStay(engine::Collider& other) {
-    if (other.Object().CompareTag("Water")) Fail();
+    if (other.Object().CompareTag("Water")) Fail(LevelFailReason::Water);
 }
 
 void Gameplay::OnTriggerExit(engine::Collider& other) {
@@ -130,10 +131,35 @@ void Gameplay::OnTriggerExit(engine::Collider& other) {
     }
 }
 
-void Gameplay::Fail() {
+void Gameplay::Fail(LevelFailReason reason) {
     if (isGameOver_) return;
-    if (PlayUI* screen = PlayUI::Instance()) screen->LevelFail();
+    if (PlayUI* screen = PlayUI::Instance()) screen->LevelFail(reason);
     isGameOver_ = true;
+}
+
+// --- The safety net ----------------------------------------------------------------------
+
+BusPose Gameplay::CurrentPose() const {
+    BusPose pose{Object().Position(), Object().Up(), std::nullopt};
+    const LevelManager* levels = LevelManager::Instance();
+    if (const engine::TerrainRenderer* ground = levels ? levels->Trn.Get() : nullptr) {
+        const engine::Vec3 local = ground->Object().InverseTransformPoint(pose.position);
+        pose.groundHeight = ground->Object().TransformPoint({local.x, ground->HeightAt(local.x, local.z), local.z}).y;
+    }
+    return pose;
+}
+
+void Gameplay::OnPhysicsStep() {
+    if (isGameOver_) return;
+    const engine::RigidBody* body = Body();
+    // At a stop the bus is put in place and held: nothing to watch until it drives on.
+    if (atStop_ || !body || body->IsKinematic()) {
+        safetyNet_.Reset();
+        return;
+    }
+    const LevelData* level = CurrentLevel();
+    safetyNet_.SetGroundHalfSize(level && level->Definition ? level->Definition->ground.sizeM * 0.5f : 0.0f);
+    if (const auto reason = safetyNet_.Step(CurrentPose(), GetWorld().GetTime().deltaSeconds)) Fail(*reason);
 }
 
 // --- A stop ------------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 #pragma once
 // The controller on the bus being driven: turns the bus's contacts with tagged volumes into the
 // level's events (checkpoints, coins, gates, stops, the drop point, and failing on a passenger or
-// in water) and runs the boarding at a stop: the bus is frozen in place, the door button shows,
+// in water), fails the level when the bus leaves the level's ground or lies tipped over (the
+// safety net, game/level/bus_safety_net.h), and runs the boarding at a stop: the bus is frozen in place, the door button shows,
 // an interstitial, the doors open, the stop's passengers walk to their seats, the bus departs.
 // Every field is an object of the bus or of the play screen, assigned by the scene builder.
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/physics/trigger_listener.h"
+#include "game/level/bus_safety_net.h"
+#include "game/level/level_fail_reason.h"
 
 namespace engine {
 class Image;
@@ -60,6 +63,8 @@ public:
 protected:
     void OnCreated() override;
     void OnStarted() override;
+    // The safety net, while the bus is driven.
+    void OnPhysicsStep() override;
 
 private:
     engine::Routine WaitForAd();
@@ -69,7 +74,9 @@ private:
     void DisableCPPickEffect();
     void DisableCoinsPickEffect();
     void ArriveAtStop(engine::GameObject& stop);
-    void Fail();
+    void Fail(LevelFailReason reason);
+    // The bus's pose for the safety net, with the level ground's height under it.
+    BusPose CurrentPose() const;
     void SetDoorOpen(bool open);
     engine::RigidBody* Body() const;
     bool IsOwnPassenger(const engine::GameObject& object) const;
@@ -80,6 +87,7 @@ private:
     int32_t pickPointCount_ = 0;
     bool atStop_ = false;
     bool doorSequenceStarted_ = false;
+    BusSafetyNet safetyNet_;
     std::vector<engine::Ref<engine::GameObject>> seated_;  // the stop just served, for SetPassengersOnSeat
     // Colliders of the bus overlapping each other object: the bus has several colliders, and an
     // event counts once per object.

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
 #include "game/level/gameplay.h"
 #include "game/level/level_data.h"
@@ -172,7 +173,7 @@ void LevelAutoplay::ReadOutcome() {
     if (Shown(screen->LevelCompleteMainPanel))
         outcome_ = "completed";
     else if (Shown(screen->LevelFailPanel))
-        outcome_ = "failed";
+        outcome_ = screen->LevelFailMessage.Get() ? "failed (" + screen->LevelFailMessage->text + ")" : "failed";
     else if (Shown(screen->TimeUpPanel))
         outcome_ = "time up";
     if (!HasOutcome()) return;

@@ -12,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "game/ads/ad_reward_screens.h"
+#include "game/level/level_fail_reason.h"
 
 namespace engine {
 class Button;
@@ -35,6 +36,7 @@ public:
     engine::Ref<engine::GameObject> PlayPanel;
     engine::Ref<engine::GameObject> PausePanel;
     engine::Ref<engine::GameObject> LevelFailPanel;
+    engine::Ref<engine::Text> LevelFailMessage;  // on LevelFailPanel: why the level failed
     engine::Ref<engine::GameObject> TimeUpPanel;
     engine::Ref<engine::GameObject> LevelCompleteMainPanel;
     engine::Ref<engine::GameObject> LevelCompletePanel;
@@ -86,8 +88,9 @@ public:
     void OnReplay();
     void OnHomeClick();
     void OnNextLevel();
-    // The level's outcomes; each does nothing once the level has ended.
-    void LevelFail();
+    // The level's outcomes; each does nothing once the level has ended. A fail says why on
+    // LevelFailPanel (LevelFailMessage).
+    void LevelFail(LevelFailReason reason);
     void LevelComplete();
     void OnDoubleRewardClick();
     // Ad service: the double-reward video was watched. Pays once per level.

@@ -61,8 +61,9 @@ bool PlayUI::EndLevel() {
     return true;
 }
 
-void PlayUI::LevelFail() {
+void PlayUI::LevelFail(LevelFailReason reason) {
     if (!EndLevel()) return;
+    if (engine::Text* text = LevelFailMessage.Get()) text->text = std::string(LevelFailText(reason));
     StartRoutine(ShowAdOnLevelFail());
     GetWorld().SetTimeScale(0.0f);
 }

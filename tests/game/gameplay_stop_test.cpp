@@ -186,6 +186,7 @@ TEST_F(GameplayStopTest, WaterFailsOnceWhetherTheBusStaysOrComesBack) {
     Frames(3);
     EXPECT_TRUE(gameplay->IsGameOver());
     ASSERT_TRUE(StepUntil([&] { return Shown("LevelFailPanel"); }, 3.0));
+    EXPECT_EQ(TextOf("LevelFailMessage").text, "The bus drove into the water");
     EXPECT_FALSE(Shown("AdMayAppearPanel"));
     // Let physics run again: staying, leaving and coming back report nothing more.
     world->SetTimeScale(1.0f);
@@ -212,6 +213,7 @@ TEST_F(GameplayStopTest, APassengerInTheRoadFailsButTheStopsOwnPassengersDoNot) 
     EXPECT_TRUE(gameplay->IsGameOver());
     EXPECT_TRUE(gameManager->IsGameEnded);
     ASSERT_TRUE(StepUntil([&] { return Shown("LevelFailPanel"); }, 3.0));
+    EXPECT_EQ(TextOf("LevelFailMessage").text, "The bus hit a passenger");
 }
 
 TEST_F(GameplayStopTest, CoinsPlayTheirEffectAndSoundAndLeaveTheBalanceAlone) {

@@ -393,6 +393,7 @@ private:
         ButtonWidget(w, "ResumeButton", *screen.PausePanel, screen, "OnResumeClick");
         ButtonWidget(w, "PauseHomeButton", *screen.PausePanel, screen, "OnHomeClick");
         ButtonWidget(w, "FailReplayButton", *screen.LevelFailPanel, screen, "OnReplay");
+        screen.LevelFailMessage = engine::RefTo(&TextWidget(w, "LevelFailMessage", *screen.LevelFailPanel));
         screen.ContinueButtonOnETPanel =
             engine::RefTo(&ButtonWidget(w, "ETYesButton", *screen.ExtraTimePanel, screen, "OnETYesNoButtonClick", "Yes"));
         ButtonWidget(w, "ETNoButton", *screen.ExtraTimePanel, screen, "OnETYesNoButtonClick", "No");

@@ -98,10 +98,11 @@ TEST_F(PlayOutcomeTest, FeedbackOpensAfterEveryThirdLevelOnly) {
 TEST_F(PlayOutcomeTest, ALevelHasExactlyOneOutcome) {
     Start();
     const int32_t coins = Coins();
-    ui->LevelFail();
+    ui->LevelFail(game::LevelFailReason::Water);
     ui->LevelComplete();  // too late
-    ui->LevelFail();
+    ui->LevelFail(game::LevelFailReason::TippedOver);
     ASSERT_TRUE(StepUntil([&] { return Shown("LevelFailPanel"); }, 3.0));
+    EXPECT_EQ(TextOf("LevelFailMessage").text, "The bus drove into the water") << "the first fail's reason stays";
     Seconds(3.0);
     EXPECT_FALSE(Shown("LevelCompleteMainPanel"));
     EXPECT_EQ(Coins(), coins);
@@ -116,7 +117,7 @@ TEST_F(PlayOutcomeTest, CompletionWinsOverALaterFailAndTheTimer) {
     definition.levelTime = 3;
     Start();
     ui->LevelComplete();
-    ui->LevelFail();
+    ui->LevelFail(game::LevelFailReason::LeftRoad);
     ASSERT_TRUE(StepUntil([&] { return Shown("LevelCompleteMainPanel"); }, 3.0));
     Seconds(5.0);
     EXPECT_FALSE(Shown("LevelFailPanel"));
@@ -179,7 +180,7 @@ TEST_F(PlayOutcomeTest, ButtonsLeaveTheLevelForTheirScenes) {
 
 TEST_F(PlayOutcomeTest, ReplayStartsTheLevelAfreshWithTimeAndFlagsReset) {
     Start();
-    ui->LevelFail();
+    ui->LevelFail(game::LevelFailReason::PassengerHit);
     ASSERT_TRUE(StepUntil([&] { return Shown("LevelFailPanel"); }, 3.0));
     ASSERT_TRUE(ButtonOf("FailReplayButton").Click());
     Frames(2);  // loaded at the end of the first, started in the second
@@ -239,7 +240,7 @@ TEST_F(PlayOutcomeTest, CompletingWithNoLevelSelectedStillPaysTheCoins) {
 
 TEST_F(PlayOutcomeTest, NoPauseAfterTheLevelHasEnded) {
     Start();
-    ui->LevelFail();
+    ui->LevelFail(game::LevelFailReason::TippedOver);
     ASSERT_TRUE(StepUntil([&] { return Shown("LevelFailPanel"); }, 3.0));
     ui->OnPauseClick();
     Seconds(2.0);
