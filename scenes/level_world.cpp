@@ -18,6 +18,7 @@
 #include "scenes/road_strip.h"
 #include "scenes/route_markers.h"
 #include "scenes/scene_kit.h"
+#include "scenes/world_edge.h"
 
 namespace scenes {
 namespace {
@@ -58,9 +59,10 @@ RoadNearby NearestRoad(const LevelDefinition& level, float x, float z) {
 }
 
 // The ground's height at (x, z) with `road` the nearest road there, before rivers cut it: flat to
-// the road's level on it and in its margin, easing into the land beyond.
+// the road's level on it and in its margin, easing into the land beyond, and rising in the
+// world's edge past the level's square.
 float FlattenedHeightWithoutRivers(const LevelDefinition& level, const RoadNearby& road, float x, float z) {
-    const float natural = game::GroundHeight(level.ground, x, z);
+    const float natural = game::GroundHeight(level.ground, x, z) + WorldEdgeRise(level.ground, x, z);
     if (level.roads.empty()) return natural;
     const float blend = engine::SmoothStep(level.ground.roadMarginM, level.ground.roadMarginM + 10.0f, road.edgeDistance);
     return road.height + (natural - road.height) * blend;
@@ -85,10 +87,29 @@ engine::BoxCollider& TriggerBox(GameObject& o, Vec3 size, float bottom) {
     return box;
 }
 
+// The layer weights of the world's edge at a ground sample whose weights inside the level are
+// `inside`: in the country bare earth on the bank's steep faces, in City a grass embankment
+// (layer 2) rising from the paving.
+engine::Vec4 EdgeWeights(const LevelDefinition& level, float x, float z, engine::Vec4 inside) {
+    const float surface = WorldEdgeSurface(level.ground, x, z);
+    if (surface <= 0.0f) return inside;
+    if (level.mode == game::LevelMode::City) {
+        const float keep = 1.0f - surface;
+        return {inside.x * keep, inside.y * keep, surface, 0.0f};
+    }
+    const float run = 2.0f;
+    const float slope = std::fabs(WorldEdgeRise(level.ground, x + run, z) - WorldEdgeRise(level.ground, x - run, z)) +
+                        std::fabs(WorldEdgeRise(level.ground, x, z + run) - WorldEdgeRise(level.ground, x, z - run));
+    const float earth = std::max(inside.y, surface * engine::SmoothStep(2.0f, 5.0f, slope / (2.0f * run) * 4.0f) * 0.7f);
+    return {1.0f - earth, earth, 0.0f, 0.0f};
+}
+
 void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& level, LevelObjects& out) {
     const auto& g = level.ground;
-    const int samples = std::max(2, static_cast<int>(std::lround(g.sizeM / g.cellM)) + 1);
-    const float half = g.sizeM * 0.5f;
+    // The level's square and the world's edge around it.
+    const float sizeM = g.sizeM + 2.0f * kWorldEdgeRimM;
+    const int samples = std::max(2, static_cast<int>(std::lround(sizeM / g.cellM)) + 1);
+    const float half = sizeM * 0.5f;
     std::vector<float> heights;
     std::vector<engine::Vec4> weights;
     heights.reserve(static_cast<size_t>(samples * samples));
@@ -102,7 +123,7 @@ void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& 
             // Verges and the banks of a channel are bare earth.
             const float bank = engine::SmoothStep(0.0f, 1.5f, uncut - height);
             const float verge = std::max(engine::SmoothStep(g.roadMarginM + 2.0f, 0.0f, road.edgeDistance), bank);
-            weights.push_back({1.0f - verge, verge, 0.0f, 0.0f});
+            weights.push_back(EdgeWeights(level, x, z, {1.0f - verge, verge, 0.0f, 0.0f}));
         }
     GameObject& ground = world.CreateObject("Ground", &root);
     auto& terrain = ground.AddComponent<engine::TerrainRenderer>();
@@ -110,6 +131,7 @@ void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& 
     terrain.SetWeights(std::move(weights));
     terrain.SetLayer(0, {engine::textures::Grass(), 7.0f, engine::Color::White()});
     terrain.SetLayer(1, {engine::textures::Dirt(), 4.0f, engine::Color::White()});
+    terrain.SetLayer(2, {engine::textures::Grass(), 7.0f, {0.86f, 0.92f, 0.84f, 1.0f}});  // City's embankment
     // The solid ground starts at its corner (the drawn one is centred on its object).
     GameObject& shape = world.CreateObject("GroundShape", &ground);
     shape.SetLocalPosition({-half, 0.0f, -half});
@@ -293,6 +315,7 @@ LevelObjects BuildLevelWorld(engine::World& world, const LevelDefinition& level,
     BuildGates(world, things, level, shapes);
     BuildWater(world, things, level, shapes);
     BuildRivers(world, things, level);
+    BuildWorldEdge(world, root, level);
     return out;
 }
 
