@@ -58,6 +58,13 @@ RoadNearby NearestRoad(const LevelDefinition& level, float x, float z) {
     return best;
 }
 
+// NearestRoad, but none at all far enough out on the world's edge for no road to bear on the
+// ground there (the roads lie inside the level's square): most of the edge's samples.
+RoadNearby NearestRoadWithin(const LevelDefinition& level, float x, float z) {
+    if (OutsideLevelSquare(level.ground, x, z) > level.ground.roadMarginM + 10.0f) return {};
+    return NearestRoad(level, x, z);
+}
+
 // The ground's height at (x, z) with `road` the nearest road there, before rivers cut it: flat to
 // the road's level on it and in its margin, easing into the land beyond, and rising in the
 // world's edge past the level's square.
@@ -116,7 +123,7 @@ void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& 
     for (int iz = 0; iz < samples; ++iz)
         for (int ix = 0; ix < samples; ++ix) {
             const float x = static_cast<float>(ix) * g.cellM - half, z = static_cast<float>(iz) * g.cellM - half;
-            const RoadNearby road = NearestRoad(level, x, z);  // once a sample: it is most of the cost
+            const RoadNearby road = NearestRoadWithin(level, x, z);  // once a sample: it is most of the cost
             const float uncut = FlattenedHeightWithoutRivers(level, road, x, z);
             const float height = game::RiverCutHeight(level, x, z, uncut);
             heights.push_back(height);
@@ -279,7 +286,7 @@ void BuildWater(engine::World& world, GameObject& parent, const LevelDefinition&
 }  // namespace
 
 float FlattenedGroundHeight(const LevelDefinition& level, float x, float z) {
-    return FlattenedHeight(level, NearestRoad(level, x, z), x, z);
+    return FlattenedHeight(level, NearestRoadWithin(level, x, z), x, z);
 }
 
 LevelObjects BuildLevelWorld(engine::World& world, const LevelDefinition& level, const RoadLook& roads, const char* rootName,

@@ -152,15 +152,17 @@ void PlantTrees(const LevelDefinition& level, const Shapes& s, const Side& side,
     const float half = level.ground.sizeM * 0.5f;
     const bool snow = level.mode == LevelMode::Snow, city = level.mode == LevelMode::City;
     // City: one row along the crest, in front of the noise barrier; the country: a wood.
-    const std::vector<float> rows = city ? std::vector<float>{kWorldEdgeBankM - 3.0f}
-                                         : std::vector<float>{6.0f, 12.0f, 18.0f, 24.0f, 31.0f, 40.0f, 51.0f};
+    const float foot = kWorldEdgeFootM;
+    const std::vector<float> rows = city ? std::vector<float>{foot + kWorldEdgeBankM - 3.0f}
+                                         : std::vector<float>{foot + 3.0f, foot + 9.0f, foot + 15.0f, foot + 21.0f,
+                                                              foot + 28.0f, foot + 36.0f, foot + 45.0f};
     for (size_t row = 0; row < rows.size(); ++row) {
         const float spacing = city ? 9.0f : 5.5f + static_cast<float>(row) * 0.6f;
         const float reach = half + rows[row];
         for (float t = -reach + rng.Range(0.0f, spacing); t < reach; t += spacing * rng.Range(0.8f, 1.25f)) {
             const float across = rows[row] + (city ? 0.0f : rng.Range(-2.5f, 2.5f));
             Vec3 at = side.At(half, across, t + rng.Range(-1.5f, 1.5f));
-            if (OutsideLevelSquare(level.ground, at.x, at.z) < 3.0f) continue;  // a corner's inside
+            if (OutsideLevelSquare(level.ground, at.x, at.z) < foot + 1.0f) continue;  // a corner's inside
             at.y = LowestGround(level, at, 0.7f);
             const float yaw = rng.Range(0.0f, 360.0f);
             const bool pine = snow || (!city && rng.Unit() < 0.35f);
@@ -185,7 +187,7 @@ void BuildCityEdge(engine::World& world, GameObject& edge, const LevelDefinition
         GameObject& part = world.CreateObject("CityEdge" + std::to_string(i + 1), &edge);
         MergedMesh barrier, posts, roofs;
         std::array<MergedMesh, kFacades.size()> blocks;
-        const float across = kWorldEdgeBankM + 1.5f;
+        const float across = kWorldEdgeFootM + kWorldEdgeBankM + 1.5f;
         for (float t = -(half + across); t < half + across; t += kPanelM) {
             Vec3 at = side.At(half, across, t + kPanelM * 0.5f);
             at.y = LowestGround(level, at, kPanelM * 0.5f);
@@ -196,7 +198,8 @@ void BuildCityEdge(engine::World& world, GameObject& edge, const LevelDefinition
         for (float t = -reach + rng.Range(0.0f, 8.0f); t < reach;) {
             const float width = rng.Range(14.0f, 26.0f), depth = rng.Range(12.0f, 20.0f);
             const float floors = std::round(rng.Range(5.0f, 15.0f)), height = floors * 3.2f;
-            Vec3 at = side.At(half, kWorldEdgeBankM + 8.0f + depth * 0.5f + rng.Range(0.0f, 6.0f), t + width * 0.5f);
+            Vec3 at = side.At(half, kWorldEdgeFootM + kWorldEdgeBankM + 5.0f + depth * 0.5f + rng.Range(0.0f, 4.0f),
+                              t + width * 0.5f);
             at.y = LowestGround(level, at, std::max(width, depth) * 0.5f) - 1.0f;
             const size_t colour = static_cast<size_t>(rng.Range(0.0f, static_cast<float>(kFacades.size()) - 0.01f));
             const Vec2 tiles{std::max(2.0f, std::round(width / 3.6f)), floors};
@@ -242,7 +245,13 @@ float WorldEdgeRise(const game::LevelGround& ground, float x, float z) {
     // The crest's height wanders between about 15 and 33 m, so the rim reads as hills.
     const float crest = 24.0f + 4.0f * std::sin(x * 0.021f + 1.3f) + 3.0f * std::sin(z * 0.017f + 0.4f) +
                         2.0f * std::sin((x + z) * 0.043f);
-    return crest * engine::SmoothStep(0.0f, kWorldEdgeBankM, out) + 0.2f * std::max(out - kWorldEdgeBankM, 0.0f);
+    // The verge's slope grows from 0 to kVergeSlope across it and holds beyond, under the bank.
+    constexpr float kVergeSlope = 0.14f;
+    const float verge = out < kWorldEdgeFootM ? 0.5f * kVergeSlope * out * out / kWorldEdgeFootM
+                                              : kVergeSlope * (out - 0.5f * kWorldEdgeFootM);
+    const float top = kWorldEdgeFootM + kWorldEdgeBankM;
+    return std::min(verge, kVergeSlope * (top - 0.5f * kWorldEdgeFootM)) +
+           crest * engine::SmoothStep(kWorldEdgeFootM, top, out) + 0.2f * std::max(out - top, 0.0f);
 }
 
 float WorldEdgeSurface(const game::LevelGround& ground, float x, float z) {

@@ -1,8 +1,9 @@
 #pragma once
 // The edge of a level's world. The ground goes on past the level's square (`ground.size_m`) by
-// kWorldEdgeRimM on every side: there it rises in a steep bank, kWorldEdgeBankM from its foot to
-// its crest and 15 to 33 m high, then runs on a little higher to the end of the ground, where an
-// unseen wall stands as the last stop. The bank carries the mode's edge of the world: a wall of
+// kWorldEdgeRimM on every side: a verge of kWorldEdgeFootM that a bus can still drive onto
+// (gentle enough for its front overhang), then a steep bank, kWorldEdgeBankM from its foot to its
+// crest and 15 to 33 m high, then a little higher to the end of the ground, where an unseen wall
+// stands as the last stop. The bank carries the mode's edge of the world: a wall of
 // broadleaf trees and pines in Green, of snowy pines in Snow; in City a grassy embankment with a
 // row of trees and a noise barrier on its crest and the skyline of the city beyond.
 //
@@ -16,8 +17,10 @@
 namespace scenes {
 
 // Metres the ground reaches past the level's square on each side; a whole number of 4 m cells.
-inline constexpr float kWorldEdgeRimM = 64.0f;
-// Metres from the bank's foot (the square's edge) to its crest.
+inline constexpr float kWorldEdgeRimM = 80.0f;
+// Metres of verge from the square's edge to the bank's foot, rising to 0.7 m at 8 degrees.
+inline constexpr float kWorldEdgeFootM = 10.0f;
+// Metres from the bank's foot to its crest.
 inline constexpr float kWorldEdgeBankM = 30.0f;
 
 // How far (x, z) lies outside the level's square, metres: 0 inside, rounded about the corners.
