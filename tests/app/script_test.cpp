@@ -300,6 +300,8 @@ const std::vector<KeptScript>& KeptScripts() {
         {"level_focus_lost.txt", {"--play", "green", "1", "--ads", "off"}, 0},
         {"level_control_type.txt", {"--play", "green", "1", "--ads", "off"}, 0},
         {"level_time_up_declined.txt", {"--play", "green", "1", "--ads", "off", "--seconds", "300"}, 0},
+        {"level_fail_off_the_edge.txt", {"--play", "green", "3", "--ads", "off", "--seconds", "60"}, 0},
+        {"level_fail_in_water.txt", {"--play", "green", "7", "--ads", "off", "--seconds", "60"}, 0},
     };
     return scripts;
 }
