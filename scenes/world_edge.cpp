@@ -174,8 +174,9 @@ void PlantTrees(const LevelDefinition& level, const Shapes& s, const Side& side,
     }
 }
 
-// City: a grey noise barrier along the crest, panel by panel with the ground, and blocks of
-// buildings beyond it, so the city reads as going on past the embankment.
+// City: a kerb where the paving ends, a hedge at the embankment's foot, a grey noise barrier
+// along the crest, panel by panel with the ground, and blocks of buildings beyond it, so the
+// city reads as going on past the embankment.
 void BuildCityEdge(engine::World& world, GameObject& edge, const LevelDefinition& level, const Shapes& s, Rng& rng) {
     const float half = level.ground.sizeM * 0.5f;
     constexpr float kPanelM = 6.0f;
@@ -185,14 +186,31 @@ void BuildCityEdge(engine::World& world, GameObject& edge, const LevelDefinition
     for (size_t i = 0; i < kSides.size(); ++i) {
         const Side& side = kSides[i];
         GameObject& part = world.CreateObject("CityEdge" + std::to_string(i + 1), &edge);
-        MergedMesh barrier, posts, roofs;
+        MergedMesh barrier, posts, roofs, kerb, hedge;
         std::array<MergedMesh, kFacades.size()> blocks;
+        // The kerb is solid: a bus bumps up it onto the verge, as onto any kerb.
+        constexpr float kKerbHeightM = 0.2f, kKerbWidthM = 0.45f;
+        GameObject& kerbObject = world.CreateObject("Kerb", &part);
+        kerbObject.SetLocalPosition(side.At(half, kKerbWidthM * 0.5f, 0.0f) + Vec3{0.0f, kKerbHeightM * 0.5f - 0.1f, 0.0f});
+        kerbObject.SetLocalEulerAngles({0.0f, side.yawDeg, 0.0f});
+        kerbObject.AddComponent<engine::BoxCollider>().SetSize({2.0f * half, kKerbHeightM + 0.2f, kKerbWidthM});
+        for (float t = -half; t < half; t += 8.0f) {
+            Vec3 at = side.At(half, kKerbWidthM * 0.5f, t + 4.0f);
+            at.y = FlattenedGroundHeight(level, at.x, at.z) + kKerbHeightM * 0.5f - 0.1f;
+            kerb.Add(s.cube, at, {8.0f, kKerbHeightM + 0.2f, kKerbWidthM}, side.yawDeg);
+        }
+        for (float t = -(half + kWorldEdgeFootM); t < half + kWorldEdgeFootM; t += 2.2f) {
+            Vec3 at = side.At(half, kWorldEdgeFootM + 1.5f + rng.Range(-0.3f, 0.3f), t);
+            at.y = LowestGround(level, at, 1.0f);
+            const float size = rng.Range(2.0f, 2.8f);
+            hedge.Add(s.sphere, at + Vec3{0.0f, size * 0.3f, 0.0f}, {size * 1.3f, size, size}, rng.Range(0.0f, 360.0f));
+        }
         const float across = kWorldEdgeFootM + kWorldEdgeBankM + 1.5f;
         for (float t = -(half + across); t < half + across; t += kPanelM) {
             Vec3 at = side.At(half, across, t + kPanelM * 0.5f);
             at.y = LowestGround(level, at, kPanelM * 0.5f);
-            barrier.Add(s.cube, at + Vec3{0.0f, 1.6f, 0.0f}, {kPanelM - 0.15f, 5.0f, 0.3f}, side.yawDeg + 90.0f);
-            posts.Add(s.cube, side.At(half, across, t) + Vec3{0.0f, at.y + 1.8f, 0.0f}, {0.35f, 5.4f, 0.45f}, side.yawDeg + 90.0f);
+            barrier.Add(s.cube, at + Vec3{0.0f, 1.6f, 0.0f}, {kPanelM - 0.15f, 5.0f, 0.3f}, side.yawDeg);
+            posts.Add(s.cube, side.At(half, across, t) + Vec3{0.0f, at.y + 1.8f, 0.0f}, {0.35f, 5.4f, 0.45f}, side.yawDeg);
         }
         const float reach = half + kWorldEdgeRimM;
         for (float t = -reach + rng.Range(0.0f, 8.0f); t < reach;) {
@@ -203,10 +221,12 @@ void BuildCityEdge(engine::World& world, GameObject& edge, const LevelDefinition
             at.y = LowestGround(level, at, std::max(width, depth) * 0.5f) - 1.0f;
             const size_t colour = static_cast<size_t>(rng.Range(0.0f, static_cast<float>(kFacades.size()) - 0.01f));
             const Vec2 tiles{std::max(2.0f, std::round(width / 3.6f)), floors};
-            blocks[colour].Add(s.cube, at + Vec3{0.0f, height * 0.5f, 0.0f}, {width, height + 2.0f, depth}, side.yawDeg + 90.0f, tiles);
-            roofs.Add(s.cube, at + Vec3{0.0f, height + 1.1f, 0.0f}, {width + 0.4f, 0.3f, depth + 0.4f}, side.yawDeg + 90.0f);
+            blocks[colour].Add(s.cube, at + Vec3{0.0f, height * 0.5f, 0.0f}, {width, height + 2.0f, depth}, side.yawDeg, tiles);
+            roofs.Add(s.cube, at + Vec3{0.0f, height + 1.1f, 0.0f}, {width + 0.4f, 0.3f, depth + 0.4f}, side.yawDeg);
             t += width + rng.Range(2.0f, 7.0f);
         }
+        kerb.Build(world, part, "KerbStones", Paint({0.70f, 0.70f, 0.68f, 1}, 0.1f), false);
+        hedge.Build(world, part, "Hedge", Paint({0.20f, 0.38f, 0.16f, 1}, 0.04f), true);
         barrier.Build(world, part, "NoiseBarrier", Paint({0.56f, 0.58f, 0.56f, 1}, 0.08f), true);
         posts.Build(world, part, "BarrierPosts", Paint({0.34f, 0.36f, 0.38f, 1}, 0.3f), true);
         roofs.Build(world, part, "SkylineRoofs", Paint({0.36f, 0.36f, 0.38f, 1}, 0.1f), false);
