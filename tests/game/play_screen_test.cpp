@@ -114,6 +114,7 @@ protected:
             {"DoubleRewardTextOnRewardPanel", ObjectOf(w.DoubleRewardTextOnRewardPanel)},
             {"ExtraTimePanel", w.ExtraTimePanel}, {"ContinueButtonOnETPanel", ObjectOf(w.ContinueButtonOnETPanel)},
             {"TimerOnYesButton", ObjectOf(w.TimerOnYesButton)},
+            {"LevelFailPanelMessageText", ObjectOf(w.LevelFailMessage)},
         };
     }
 
