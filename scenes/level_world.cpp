@@ -116,7 +116,7 @@ void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& 
     // The level's square and the world's edge around it.
     const float sizeM = g.sizeM + 2.0f * kWorldEdgeRimM;
     const int samples = std::max(2, static_cast<int>(std::lround(sizeM / g.cellM)) + 1);
-    const float half = sizeM * 0.5f;
+    const float half = 0.5f * static_cast<float>(samples - 1) * g.cellM;  // the grid's, drawn and solid alike
     std::vector<float> heights;
     std::vector<engine::Vec4> weights;
     heights.reserve(static_cast<size_t>(samples * samples));
