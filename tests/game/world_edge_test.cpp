@@ -291,7 +291,7 @@ TEST(TippedBus, IsNoFailBeforeThreeSeconds) {
     EXPECT_TRUE(play.StepUntil([&] { return play.Gameplay().IsGameOver(); }, 1.0));
 }
 
-// Standing, idling and driving off from the start of every mode's first level, nothing fails.
+// A bus standing at the start of every mode's first level, idling for 8 s, fails nothing.
 TEST(WorldEdge, AStandingBusIsNoFail) {
     for (const LevelMode mode : {LevelMode::Green, LevelMode::Snow, LevelMode::City}) {
         PlayedLevel play(mode, 1);
