@@ -546,7 +546,7 @@ void BuildItem(engine::World& world, GameObject& decor, Kit& kit, const LevelDef
             GameObject& rock = Piece(world, &decor, "Rock", kit.sphere, snowy && item.variant ? kit.snowyRock : kit.rock,
                                      base + Vec3{0.0f, item.height * 0.25f, 0.0f}, {item.halfX * 2.0f, item.height, item.halfZ * 2.0f},
                                      {8.0f, yaw, 5.0f});
-            SolidBox(rock, Vec3::One() * 0.75f, {});  // inside the unit sphere, a little short of its outline
+            SolidBox(rock, {0.75f, 1.0f, 0.75f}, {});  // a little inside its outline, from below the ground to its top
             return;
         }
         case DecorKind::Pine: {
