@@ -28,11 +28,9 @@ struct DecorItem {
     uint32_t variant = 0;  // picks among looks of its kind
 };
 
-// The least distance a kind's footprint keeps from a road's edge, metres. Solid or not, nothing
-// comes nearer than kSolidRoadClearanceM: the bus's swept corners and the traffic stay clear.
+// The least distance a kind's footprint keeps from a road's edge, metres: at least 1 m beyond
+// the kerb for every kind, so that no solid piece stands where the bus or a car drives.
 float RoadClearance(DecorKind kind);
-
-inline constexpr float kSolidRoadClearanceM = 1.0f;
 
 // Least distances every footprint keeps from the rest of the route, metres.
 inline constexpr float kStopClearanceM = 14.0f;      // from a stop's position (its shelter and people)
