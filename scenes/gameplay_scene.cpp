@@ -230,6 +230,7 @@ void BuildGamePlayScene(engine::World& world) {
     if (auto* physics = world.Service<engine::PhysicsWorld>()) {
         physics->SetLayersCollide(kBusLayer, kPassengerLayer, false);
         physics->SetLayersCollide(kPassengerLayer, kPassengerLayer, false);
+        physics->SetLayersCollide(kSceneryLayer, kPassengerLayer, false);
     }
 
     auto& look = world.CreateObject("RenderSettings").AddComponent<engine::RenderSettings>();

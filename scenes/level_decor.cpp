@@ -9,11 +9,14 @@
 #include <string>
 #include <utility>
 
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/procedural_textures.h"
+#include "scenes/level_layers.h"
 #include "scenes/level_world.h"
 #include "scenes/scene_kit.h"
 
@@ -32,6 +35,7 @@ constexpr float kSampleStepM = 0.5f;   // footprint outlines are tested at point
 constexpr float kSafetyM = 0.3f;       // on top of each clearance, for the sampling
 constexpr float kItemGapM = 1.0f;      // between two items' footprints
 constexpr float kEdgeMarginM = 6.0f;   // inside the ground's outline
+constexpr float kDecorChunkM = 120.0f; // the side of the squares whose scenery shares one static body
 
 // A small deterministic generator: the same level always gets the same scenery.
 class Rng {
@@ -476,6 +480,20 @@ float BaseHeight(const LevelDefinition& level, const DecorItem& item) {
     return lowest;
 }
 
+// A static box on `o` (its own frame, metres), part of the nearest static body above it.
+void SolidBox(GameObject& o, Vec3 size, Vec3 center) {
+    auto& box = o.AddComponent<engine::BoxCollider>();
+    box.SetSize(size);
+    box.SetCenter(center);
+}
+
+// An upright capsule on a piece scaled as (sx, height, sz) from a unit mesh centred on it: a
+// trunk or a post, `radiusM` thick, its whole height.
+void SolidTrunk(GameObject& piece, float radiusM) {
+    const Vec3 scale = piece.LocalScale();
+    piece.AddComponent<engine::CapsuleCollider>().SetRadiusAndHeight(radiusM / std::max({scale.x, scale.z, 0.01f}), 1.0f);
+}
+
 // A gabled house: walls of w × h × d (ridge along z), two roof slopes, a door and windows at −z.
 void BuildGabled(engine::World& world, GameObject& house, const Kit& kit, Vec3 size, const std::shared_ptr<engine::Material>& walls,
                  const std::shared_ptr<engine::Material>& roof, bool chimney, bool lit) {
@@ -487,6 +505,8 @@ void BuildGabled(engine::World& world, GameObject& house, const Kit& kit, Vec3 s
         Piece(world, &house, side < 0 ? "RoofLeft" : "RoofRight", kit.cube, roof, {side * w * 0.25f, h + rise + 0.1f, 0.0f},
               {slope, 0.3f, d + 0.7f}, {0.0f, 0.0f, -side * 30.0f});
     Piece(world, &house, "Gable", kit.cube, walls, {0.0f, h + rise * 0.5f, 0.0f}, {w * 0.5f, rise, d - 0.1f});
+    // Solid from below the lowest ground under it to the ridge, walls and all.
+    SolidBox(house, {w, h + rise + sunk, d}, {0.0f, (h + rise - sunk) * 0.5f, 0.0f});
     Piece(world, &house, "Door", kit.cube, kit.dark, {w * 0.18f, 1.1f, -d * 0.5f - 0.03f}, {1.1f, 2.2f, 0.1f});
     Piece(world, &house, "Window", kit.cube, lit ? kit.litWindow : kit.window, {-w * 0.24f, h * 0.55f, -d * 0.5f - 0.03f}, {1.3f, 1.1f, 0.1f});
     if (chimney) Piece(world, &house, "Chimney", kit.cube, kit.brick, {w * 0.3f, h + rise * 1.6f, d * 0.2f}, {0.7f, 1.8f, 0.7f});
@@ -500,8 +520,9 @@ void BuildItem(engine::World& world, GameObject& decor, Kit& kit, const LevelDef
         case DecorKind::Tree: {
             const bool isBirch = item.variant == 3;
             const float crown = item.halfX, trunkH = item.height - crown * (item.variant == 1 ? 2.2f : 1.4f);
-            Piece(world, &decor, "TreeTrunk", kit.cylinder, isBirch ? kit.birch : kit.bark, base + Vec3{0.0f, trunkH * 0.5f - 0.2f, 0.0f},
-                  {0.45f, trunkH + 0.4f, 0.45f});
+            GameObject& trunk = Piece(world, &decor, "TreeTrunk", kit.cylinder, isBirch ? kit.birch : kit.bark,
+                                      base + Vec3{0.0f, trunkH * 0.5f - 0.2f, 0.0f}, {0.45f, trunkH + 0.4f, 0.45f});
+            SolidTrunk(trunk, 0.25f);
             const auto& leaves = kit.leaves[(item.variant + static_cast<uint32_t>(std::fabs(item.position.x))) % kit.leaves.size()];
             if (item.variant == 1)  // a tall poplar
                 Piece(world, &decor, "TreeCrown", kit.sphere, leaves, base + Vec3{0.0f, item.height - crown * 2.0f, 0.0f},
@@ -522,13 +543,17 @@ void BuildItem(engine::World& world, GameObject& decor, Kit& kit, const LevelDef
             return;
         case DecorKind::Rock: {
             const bool snowy = level.mode == LevelMode::Snow;
-            Piece(world, &decor, "Rock", kit.sphere, snowy && item.variant ? kit.snowyRock : kit.rock, base + Vec3{0.0f, item.height * 0.25f, 0.0f},
-                  {item.halfX * 2.0f, item.height, item.halfZ * 2.0f}, {8.0f, yaw, 5.0f});
+            GameObject& rock = Piece(world, &decor, "Rock", kit.sphere, snowy && item.variant ? kit.snowyRock : kit.rock,
+                                     base + Vec3{0.0f, item.height * 0.25f, 0.0f}, {item.halfX * 2.0f, item.height, item.halfZ * 2.0f},
+                                     {8.0f, yaw, 5.0f});
+            SolidBox(rock, {0.75f, 1.0f, 0.75f}, {});  // a little inside its outline, from below the ground to its top
             return;
         }
         case DecorKind::Pine: {
             const float r = item.halfX, h = item.height;
-            Piece(world, &decor, "PineTrunk", kit.cylinder, kit.bark, base + Vec3{0.0f, h * 0.15f - 0.2f, 0.0f}, {0.4f, h * 0.3f + 0.4f, 0.4f});
+            GameObject& trunk =
+                Piece(world, &decor, "PineTrunk", kit.cylinder, kit.bark, base + Vec3{0.0f, h * 0.15f - 0.2f, 0.0f}, {0.4f, h * 0.3f + 0.4f, 0.4f});
+            SolidTrunk(trunk, 0.3f + 0.25f * r);  // the trunk and the stiff lowest boughs
             Piece(world, &decor, "PineLower", kit.cone, kit.pine, base + Vec3{0.0f, h * 0.14f, 0.0f}, {r * 2.0f, h * 0.62f, r * 2.0f},
                   {0.0f, yaw, 0.0f});
             Piece(world, &decor, "PineUpper", kit.cone, kit.pine, base + Vec3{0.0f, h * 0.46f, 0.0f}, {r * 1.4f, h * 0.54f, r * 1.4f},
@@ -537,7 +562,7 @@ void BuildItem(engine::World& world, GameObject& decor, Kit& kit, const LevelDef
         }
         case DecorKind::StreetLamp: {
             const Vec3 toRoad = game::YawForward(yaw);
-            Piece(world, &decor, "LampPost", kit.cylinder, kit.lampPost, base + Vec3{0.0f, 3.5f, 0.0f}, {0.18f, 7.2f, 0.18f});
+            SolidTrunk(Piece(world, &decor, "LampPost", kit.cylinder, kit.lampPost, base + Vec3{0.0f, 3.5f, 0.0f}, {0.18f, 7.2f, 0.18f}), 0.12f);
             Piece(world, &decor, "LampHead", kit.cube, kit.lampHead, base + Vec3{0.0f, 7.05f, 0.0f} + toRoad * 0.9f, {0.35f, 0.18f, 1.9f},
                   {0.0f, yaw, 0.0f});
             return;
@@ -567,6 +592,7 @@ void BuildItem(engine::World& world, GameObject& decor, Kit& kit, const LevelDef
                 Piece(world, &o, "Post", kit.cube, kit.fence, {0.0f, 0.45f, z}, {0.14f, 1.3f, 0.14f});
             }
             for (const float y : {0.55f, 0.95f}) Piece(world, &o, "Rail", kit.cube, kit.fence, {0.0f, y, 0.0f}, {0.06f, 0.12f, length});
+            SolidBox(o, {0.2f, 1.3f, length + 0.14f}, {0.0f, 0.45f, 0.0f});
             break;
         }
         case DecorKind::Building: {
@@ -576,6 +602,7 @@ void BuildItem(engine::World& world, GameObject& decor, Kit& kit, const LevelDef
             Piece(world, &o, "Block", kit.building, kit.Facade(colour, floors, 0.5f * (w + d)),
                   {0.0f, (item.height - sunk) * 0.5f, 0.0f}, {w, item.height + sunk, d});
             Piece(world, &o, "Roof", kit.cube, kit.roofTop, {0.0f, item.height + 0.15f, 0.0f}, {w + 0.4f, 0.3f, d + 0.4f});
+            SolidBox(o, {w, item.height + sunk, d}, {0.0f, (item.height - sunk) * 0.5f, 0.0f});
             if ((item.variant >> 8) % 3 == 0)
                 Piece(world, &o, "RoofBox", kit.cube, kit.roofTop, {w * 0.15f, item.height + 1.2f, d * 0.1f}, {w * 0.35f, 2.0f, d * 0.35f});
             break;
@@ -611,7 +638,20 @@ std::vector<DecorItem> PlanDecor(const LevelDefinition& level) {
 GameObject& DecorateLevel(engine::World& world, GameObject& levelRoot, const LevelDefinition& level) {
     GameObject& decor = world.CreateObject("Decor", &levelRoot);
     Kit kit;
-    for (const DecorItem& item : PlanDecor(level)) BuildItem(world, decor, kit, level, item);
+    // Each square of the ground holds its scenery under one static body, so that a level's
+    // hundreds of solid pieces are a few dozen collision objects.
+    std::map<std::pair<int, int>, GameObject*> chunks;
+    for (const DecorItem& item : PlanDecor(level)) {
+        const std::pair<int, int> cell{static_cast<int>(std::floor(item.position.x / kDecorChunkM)),
+                                       static_cast<int>(std::floor(item.position.z / kDecorChunkM))};
+        GameObject*& chunk = chunks[cell];
+        if (!chunk) {
+            chunk = &world.CreateObject("DecorChunk", &decor);
+            chunk->SetLayer(kSceneryLayer);
+            chunk->AddComponent<engine::RigidBody>().SetStatic(true);
+        }
+        BuildItem(world, *chunk, kit, level, item);
+    }
     return decor;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // What makes a level read as its world: trees, bushes, farms and fences in Green; snowy pines,
-// snow-covered houses and rocks in Snow; blocks of buildings and street lamps in City. All of it
-// is scenery: no colliders, kept off the roads, the stops, the drop point and the water, and the
-// same every time for the same level (seeded from its mode and number).
+// snow-covered houses and rocks in Snow; blocks of buildings and street lamps in City. It is kept
+// off the roads, the stops, the drop point and the water, and the same every time for the same
+// level (seeded from its mode and number). Houses, barns, fences, buildings, trunks, lamp posts
+// and rocks are solid: each piece carries a static box or capsule, and the pieces of one square
+// of the ground share one static body (layer kSceneryLayer). Bushes and crowns are not solid.
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +28,8 @@ struct DecorItem {
     uint32_t variant = 0;  // picks among looks of its kind
 };
 
-// The least distance a kind's footprint keeps from a road's edge, metres.
+// The least distance a kind's footprint keeps from a road's edge, metres: at least 1 m beyond
+// the kerb for every kind, so that no solid piece stands where the bus or a car drives.
 float RoadClearance(DecorKind kind);
 
 // Least distances every footprint keeps from the rest of the route, metres.

@@ -13,6 +13,7 @@
 #include "engine/render/terrain_renderer.h"
 #include "game/level/passenger_move.h"
 #include "scenes/bus_prefab.h"
+#include "scenes/level_layers.h"
 #include "scenes/passenger_prefab.h"
 #include "scenes/river_prefab.h"
 #include "scenes/road_strip.h"
@@ -205,6 +206,11 @@ void BuildStop(engine::World& world, GameObject& parent, const game::LevelStop& 
         for (const float x : {-0.8f, 0.8f}) Piece(world, &shelter, "Post", s.cube, frame, {x, 1.3f, z}, {0.1f, 2.6f, 0.1f});
     Piece(world, &shelter, "Bench", s.cube, Paint({0.55f, 0.38f, 0.22f, 1}), {0.45f, 0.5f, 0.0f}, {0.5f, 0.1f, 2.6f});
     Piece(world, &shelter, "Sign", s.cube, Paint({0.15f, 0.45f, 0.85f, 1}, 0.4f), {-1.1f, 2.6f, -2.4f}, {0.08f, 0.6f, 0.6f});
+    // Solid for the bus and the cars; the waiting passengers are on a layer it never meets.
+    shelter.SetLayer(kSceneryLayer);
+    auto& solid = shelter.AddComponent<engine::BoxCollider>();
+    solid.SetSize({1.8f, 3.2f, 4.2f});
+    solid.SetCenter({0.0f, 1.1f, 0.0f});
 
     GameObject& group = world.CreateObject("Passengers" + std::to_string(index + 1), &parent);
     for (const auto& p : stop.passengers) {

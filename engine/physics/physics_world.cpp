@@ -43,11 +43,14 @@ public:
         if (!a || !b) return true;
         if (!physics_.LayersCollide(a->layer, b->layer)) return false;
         if (a->body && a->body == b->body) return false;  // a body and its own volumes
-        const bool aStatic = a->collider && !a->trigger, bStatic = b->collider && !b->trigger;
+        // The static world: solid colliders of no body, and static bodies' compounds.
+        const bool aStatic = a->collider ? !a->trigger : a->body && a->body->IsStatic();
+        const bool bStatic = b->collider ? !b->trigger : b->body && b->body->IsStatic();
         if (aStatic && bStatic) return false;
         // Two volumes, or a volume and the static world, meet only if one moves with a body.
-        if (a->trigger && (b->trigger || bStatic)) return a->body || b->body;
-        if (b->trigger && aStatic) return b->body != nullptr;
+        const bool aMoves = a->body && !a->body->IsStatic(), bMoves = b->body && !b->body->IsStatic();
+        if (a->trigger && (b->trigger || bStatic)) return aMoves || bMoves;
+        if (b->trigger && aStatic) return bMoves;
         return true;
     }
 
@@ -530,14 +533,14 @@ void PhysicsWorld::SyncIn() {
         }
         const Vec3 p = o.Position();
         const Quat q = o.Rotation();
-        if (b->kinematic_) {
+        if (b->kinematic_ && !b->static_) {
             b->motion_->setWorldTransform(BodyFrame(*b));  // Bullet derives its velocity from this
         } else if (!SamePose(p, q, b->lastPosition_, b->lastRotation_)) {
             const btTransform frame = BodyFrame(*b);
             b->body_->setWorldTransform(frame);
             b->body_->setInterpolationWorldTransform(frame);
             b->motion_->setWorldTransform(frame);
-            b->body_->activate(true);
+            if (!b->static_) b->body_->activate(true);
             bullet_->world.updateSingleAabb(b->body_.get());
         }
         b->lastPosition_ = p;
@@ -563,7 +566,7 @@ void PhysicsWorld::SyncIn() {
 
 void PhysicsWorld::SyncOut() {
     for (auto* b : bodies_) {
-        if (b->kinematic_ || !b->body_->isInWorld() || !b->body_->isActive()) continue;
+        if (b->kinematic_ || b->static_ || !b->body_->isInWorld() || !b->body_->isActive()) continue;
         const btTransform& t = b->body_->getWorldTransform();
         GameObject& o = b->Object();
         const Quat rotation = FromBullet(t.getRotation()).Normalized();

@@ -45,6 +45,12 @@ void RigidBody::SetKinematic(bool kinematic) {
     if (physics_) physics_->BodyRoleChanged(*this);  // re-added with its new role before the next step
 }
 
+void RigidBody::SetStatic(bool isStatic) {
+    if (static_ == isStatic) return;
+    static_ = isStatic;
+    if (physics_) physics_->BodyRoleChanged(*this);  // Bullet keeps static bodies apart: re-added
+}
+
 void RigidBody::SetConstraints(uint32_t flags) {
     constraints_ = flags & RigidbodyConstraints::FreezeAll;
     if (body_) ApplyConstraints();
@@ -68,9 +74,15 @@ void RigidBody::SetNeverSleep(bool neverSleep) {
 
 void RigidBody::ApplyMassAndFlags() {
     int flags = body_->getCollisionFlags();
-    if (kinematic_) {
+    if (static_) {
         body_->setMassProps(0.0f, btVector3(0, 0, 0));
-        body_->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body_->setCollisionFlags((flags | btCollisionObject::CF_STATIC_OBJECT) & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body_->setLinearVelocity(btVector3(0, 0, 0));
+        body_->setAngularVelocity(btVector3(0, 0, 0));
+        body_->forceActivationState(ACTIVE_TAG);
+    } else if (kinematic_) {
+        body_->setMassProps(0.0f, btVector3(0, 0, 0));
+        body_->setCollisionFlags((flags | btCollisionObject::CF_KINEMATIC_OBJECT) & ~btCollisionObject::CF_STATIC_OBJECT);
         body_->setLinearVelocity(btVector3(0, 0, 0));
         body_->setAngularVelocity(btVector3(0, 0, 0));
         body_->forceActivationState(DISABLE_DEACTIVATION);
@@ -78,7 +90,7 @@ void RigidBody::ApplyMassAndFlags() {
         btVector3 inertia(1, 1, 1);
         if (shape_->getNumChildShapes() > 0) shape_->calculateLocalInertia(mass_, inertia);
         body_->setMassProps(mass_, inertia);
-        body_->setCollisionFlags(flags & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+        body_->setCollisionFlags(flags & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
         body_->forceActivationState(neverSleep_ ? DISABLE_DEACTIVATION : ACTIVE_TAG);
         body_->setDeactivationTime(0.0f);  // awake for a full sleep delay, not put back to sleep at once
         if (physics_) body_->setGravity(physics_->Bullet().getGravity());
@@ -103,7 +115,7 @@ void RigidBody::ApplyConstraints() {
 Vec3 RigidBody::Velocity() const { return body_ ? FromBullet(body_->getLinearVelocity()) : Vec3{}; }
 
 void RigidBody::SetVelocity(Vec3 v) {
-    if (!body_ || kinematic_) return;
+    if (!body_ || kinematic_ || static_) return;
     body_->setLinearVelocity(ToBullet(v) * body_->getLinearFactor());
     body_->activate(true);
 }
@@ -111,25 +123,25 @@ void RigidBody::SetVelocity(Vec3 v) {
 Vec3 RigidBody::AngularVelocity() const { return body_ ? FromBullet(body_->getAngularVelocity()) : Vec3{}; }
 
 void RigidBody::SetAngularVelocity(Vec3 w) {
-    if (!body_ || kinematic_) return;
+    if (!body_ || kinematic_ || static_) return;
     body_->setAngularVelocity(ToBullet(w) * body_->getAngularFactor());
     body_->activate(true);
 }
 
 void RigidBody::AddForce(Vec3 f) {
-    if (!body_ || kinematic_) return;
+    if (!body_ || kinematic_ || static_) return;
     body_->applyCentralForce(ToBullet(f));
     body_->activate(true);
 }
 
 void RigidBody::AddForceAtPosition(Vec3 f, Vec3 worldPoint) {
-    if (!body_ || kinematic_) return;
+    if (!body_ || kinematic_ || static_) return;
     body_->applyForce(ToBullet(f), ToBullet(worldPoint) - body_->getCenterOfMassPosition());
     body_->activate(true);
 }
 
 void RigidBody::AddTorque(Vec3 t) {
-    if (!body_ || kinematic_) return;
+    if (!body_ || kinematic_ || static_) return;
     body_->applyTorque(ToBullet(t));
     body_->activate(true);
 }

@@ -1,6 +1,10 @@
 #pragma once
 // A body moved by the physics simulation (or, when kinematic, by its transform). Its shape is
 // the compound of the non-trigger colliders on its object and below it.
+// A static body never moves: it gathers the solid colliders below it (a town's buildings, a
+// wood's trunks) into one collision object of the static world instead of one each, so that
+// Bullet keeps one bounding box for them and finds the pieces near a car in the compound's own
+// tree. It meets what the static world meets (bodies), not the unowned trigger volumes.
 #include <cstdint>
 #include <memory>
 
@@ -40,6 +44,9 @@ public:
     bool IsKinematic() const { return kinematic_; }
     // A kinematic body follows its transform and pushes others without being pushed.
     void SetKinematic(bool kinematic);
+    bool IsStatic() const { return static_; }
+    // Static: mass, velocities and forces are ignored; moved by code, it is put there (no push).
+    void SetStatic(bool isStatic);
     uint32_t Constraints() const { return constraints_; }
     // Frozen axes get no motion from physics; their velocity is cleared.
     void SetConstraints(uint32_t flags);
@@ -77,6 +84,7 @@ private:
     float mass_ = 1.0f;
     float linearDamping_ = 0.0f, angularDamping_ = 0.05f;
     bool kinematic_ = false;
+    bool static_ = false;
     bool neverSleep_ = false;
     uint32_t constraints_ = RigidbodyConstraints::None;
     Vec3 centerOfMass_{};

@@ -15,6 +15,7 @@
 #include "packages/traffic/traffic_car.h"
 #include "packages/traffic/traffic_manager.h"
 #include "scenes/city_traffic.h"
+#include "scenes/level_decor.h"
 
 namespace {
 
@@ -188,6 +189,8 @@ TEST_P(CityTrafficSceneTest, ShownCarsDriveAMinuteInLaneOnTheRoadsApart) {
     world.CreateSystem<engine::PhysicsWorld>();
     engine::GameObject& traffic = scenes::BuildCityTraffic(world, level, kCars);
     traffic.SetActive(true);
+    // Among the level's solid buildings and lamps: none may hold a car up or push it off its lane.
+    scenes::DecorateLevel(world, world.CreateObject("Level"), level);
     const auto* manager = traffic.GetComponent<traffic::TrafficManager>();
     ASSERT_NE(manager, nullptr);
     const traffic::RoadGraph& graph = manager->Graph();

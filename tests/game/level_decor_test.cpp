@@ -11,12 +11,14 @@
 
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/terrain_renderer.h"
 #include "game/level/level_file.h"
 #include "scenes/level_decor.h"
+#include "scenes/level_layers.h"
 #include "scenes/level_world.h"
 #include "scenes/mode_looks.h"
 
@@ -159,11 +161,116 @@ TEST_P(LevelDecorFileTest, BuiltUnderTheLevelRootAsSceneryOnlyAndTheSameEveryTim
     }
     EXPECT_GE(objects, items.size());
     EXPECT_LE(objects, kMaxObjects);
-    EXPECT_TRUE(decor.GetComponentsInChildren<engine::Collider>(true).empty()) << "the bus must not snag on scenery";
+    // Solid pieces: static boxes and capsules, gathered under a few static bodies on the scenery
+    // layer; no trigger that a bus could set off.
+    size_t solid = 0;
+    std::map<const engine::RigidBody*, int> bodies;
+    for (const engine::Collider* c : decor.GetComponentsInChildren<engine::Collider>(true)) {
+        ++solid;
+        EXPECT_FALSE(c->IsTrigger()) << c->Object().Name();
+        EXPECT_TRUE(dynamic_cast<const engine::BoxCollider*>(c) || dynamic_cast<const engine::CapsuleCollider*>(c)) << c->Object().Name();
+        const engine::RigidBody* body = nullptr;
+        for (const engine::GameObject* o = &c->Object(); o && !body; o = o->Parent()) body = o->GetComponent<engine::RigidBody>();
+        ASSERT_NE(body, nullptr) << c->Object().Name() << " stands alone";
+        EXPECT_TRUE(body->IsStatic());
+        EXPECT_EQ(body->Object().Layer(), scenes::kSceneryLayer);
+        ++bodies[body];
+    }
+    size_t solidKinds = 0;
+    for (const DecorItem& item : items) solidKinds += item.kind != DecorKind::Bush;
+    EXPECT_GE(solid, solidKinds) << "every house, barn, fence, building, tree, pine, rock and lamp is solid";
+    EXPECT_LE(bodies.size(), 40u) << "merged: a static body holds many pieces";
+    EXPECT_GE(solid, bodies.size() * 4);
     // Shared meshes and materials: a handful of kinds, not one per object.
     std::map<const void*, int> materials;
     for (auto* r : decor.GetComponentsInChildren<engine::MeshRenderer>(true)) ++materials[r->material.get()];
     EXPECT_LE(materials.size(), 80u);
+}
+
+// Points of a solid collider's outline on the ground: a box's edges projected down, sampled, or
+// a capsule's circle.
+std::vector<Vec3> SolidOutline(const engine::Collider& c) {
+    const engine::GameObject& o = c.Object();
+    const Vec3 scale = o.LossyScale();
+    std::vector<Vec3> points;
+    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&c)) {
+        const Vec3 half = engine::Scale(box->Size(), engine::Vec3{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)}) * 0.5f;
+        Vec3 corners[8];
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 local{(i & 1 ? 1.0f : -1.0f) * half.x, (i & 2 ? 1.0f : -1.0f) * half.y, (i & 4 ? 1.0f : -1.0f) * half.z};
+            corners[i] = o.Position() + o.Rotation().Rotate(engine::Scale(box->Center(), scale) + local);
+        }
+        for (int a = 0; a < 8; ++a)
+            for (int bit : {1, 2, 4}) {
+                const int b = a | bit;
+                if (b == a) continue;
+                const int n = std::max(1, static_cast<int>(std::ceil(engine::Length(corners[b] - corners[a]) / kOutlineStepM)));
+                for (int k = 0; k <= n; ++k) points.push_back(corners[a] + (corners[b] - corners[a]) * (static_cast<float>(k) / static_cast<float>(n)));
+            }
+    } else if (const auto* capsule = dynamic_cast<const engine::CapsuleCollider*>(&c)) {
+        const float r = capsule->Radius() * std::max(std::fabs(scale.x), std::fabs(scale.z));
+        const Vec3 centre = o.Position() + o.Rotation().Rotate(engine::Scale(capsule->Center(), scale));
+        for (int k = 0; k < 16; ++k) {
+            const float a = static_cast<float>(k) * 6.2831853f / 16.0f;
+            points.push_back(centre + Vec3{r * std::cos(a), 0.0f, r * std::sin(a)});
+        }
+    }
+    return points;
+}
+
+// Everything solid the level's world and scenery build stands clear of where the bus and the
+// traffic drive and stop, by these distances (metres), so that no driver, the autopilot
+// included, has to steer round it: beyond the kerb of every road, beside each stop's bay (its
+// shelter stands there, off the road), and clear of the gates' approaches, the drop point and
+// the start.
+constexpr float kSolidFromRoadEdgeM = 1.0f;
+constexpr float kSolidFromBayM = 3.0f;
+constexpr float kSolidFromGateM = 3.0f;
+constexpr float kSolidFromDropPointM = 3.0f;
+constexpr float kSolidFromStartM = 8.0f;
+
+TEST_P(LevelDecorFileTest, SolidSceneryStandsClearOfRoadsBaysGatesTheDropPointAndTheStart) {
+    engine::World world;
+    scenes::RoadLook look{engine::Material::Create(engine::Color::White()), engine::Material::Create(engine::Color::White())};
+    scenes::LevelObjects objects = scenes::BuildLevelWorld(world, level, look, "Level", scenes::kPassengerLayer);
+    scenes::DecorateLevel(world, *objects.root, level);
+    std::vector<const engine::Collider*> solids;
+    for (const engine::Collider* c : objects.root->GetComponentsInChildren<engine::Collider>(true)) {
+        if (c->IsTrigger() || dynamic_cast<const engine::TerrainCollider*>(c)) continue;
+        bool river = false, moves = false;  // bridges are the road's own, over the water; passengers walk
+        for (const engine::GameObject* o = &c->Object(); o; o = o->Parent()) {
+            river = river || o->Name().rfind("River", 0) == 0;
+            if (const auto* body = o->GetComponent<engine::RigidBody>()) moves = moves || !body->IsStatic();
+        }
+        if (!river && !moves) solids.push_back(c);
+    }
+    size_t shelters = 0;
+    for (const engine::Collider* c : solids) shelters += c->Object().Name().rfind("BusStop", 0) == 0;
+    EXPECT_EQ(shelters, level.stops.size()) << "each stop's shelter is solid";
+    ASSERT_GT(solids.size(), items.size() / 2);
+
+    std::vector<game::LevelVolume> gates;
+    for (const auto& gate : level.gates) {  // the barrier and the approach its trigger covers
+        game::LevelVolume v;
+        v.pose.yawDeg = gate.pose.yawDeg;
+        v.pose.position = gate.pose.position + game::YawForward(gate.pose.yawDeg) * -10.0f;
+        v.size = {gate.widthM + 1.2f, 4.0f, 24.0f};
+        gates.push_back(v);
+    }
+    for (const engine::Collider* c : solids) {
+        const std::string name = c->Object().Name() + " at " + std::to_string(c->Object().Position().x) + "," +
+                                 std::to_string(c->Object().Position().z);
+        for (const Vec3& p : SolidOutline(*c)) {
+            for (const auto& road : level.roads)
+                for (size_t i = 0; i + 1 < road.points.size(); ++i)
+                    ASSERT_GE(SegmentDistance(p, road.points[i], road.points[i + 1]), road.widthM * 0.5f + kSolidFromRoadEdgeM - kToleranceM)
+                        << name << " by " << road.name;
+            for (const auto& stop : level.stops) ASSERT_GE(OutsideBox(p, stop.volume), kSolidFromBayM) << name;
+            for (const auto& gate : gates) ASSERT_GE(OutsideBox(p, gate), kSolidFromGateM) << name;
+            ASSERT_GE(OutsideBox(p, level.dropPoint), kSolidFromDropPointM) << name;
+            ASSERT_GE(Flat(p, level.start.position), kSolidFromStartM) << name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelDecorFileTest, ::testing::ValuesIn(LevelFiles()), [](const auto& param) {

@@ -13,6 +13,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "scenes/bus_prefab.h"
+#include "scenes/level_layers.h"
 #include "scenes/level_world.h"
 
 namespace {
@@ -105,6 +106,11 @@ TEST_F(RouteMarkersTest, MarkersAddNoCollidersAndTheTriggerVolumesAreTheLevelsOw
         const GameObject& owner = collider->Object();
         if (owner.Parent() && owner.Parent()->Name().rfind("Passengers", 0) == 0) continue;  // a passenger's body
         if (owner.Name() == "Personal") continue;                                             // and its own volume
+        if (owner.Name().rfind("BusStop", 0) == 0) {  // a stop's shelter: solid scenery, set off nothing
+            EXPECT_FALSE(collider->IsTrigger()) << owner.Name();
+            EXPECT_EQ(owner.Layer(), scenes::kSceneryLayer) << owner.Name();
+            continue;
+        }
         bool isVolume = false;
         for (const Volume& v : volumes) isVolume = isVolume || objects.root->Find(v.path) == &owner;
         EXPECT_TRUE(isVolume) << owner.Name() << " under the route has a collider";
