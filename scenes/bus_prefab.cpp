@@ -83,7 +83,7 @@ constexpr float kWheelTilt = 32.0f;  // degrees its far side is tipped up from l
 CabinLayout CabinOf(const BusDefinition& def) {
     const Vec3 half = def.tuning.chassisHalfExtents;
     const StyleShape shape = ShapeOf(def.style);
-    const float bandTop = half.y * 2.0f + 0.15f - 0.24f;
+    const float bandTop = BusRoofHeight(def.tuning) - 0.24f;
     const float cabinTop = shape.deckLine > 0.0f ? shape.deckLine : bandTop;
     // The driver sits high enough to see over the skirt and a hand's width or more under the ceiling.
     const float eyeY = std::min(std::max(kFloorHeight + 1.65f, shape.skirtTop + 0.8f), cabinTop - 0.3f);
@@ -115,7 +115,7 @@ void WindowBand(engine::World& world, GameObject& shell, const BusDefinition& de
 void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
     const Vec3 half = def.tuning.chassisHalfExtents;
     const StyleShape shape = ShapeOf(def.style);
-    const float roof = half.y * 2.0f + 0.15f;
+    const float roof = BusRoofHeight(def.tuning);
     const auto body = Paint(def.paint, 0.35f), stripe = Paint(def.stripe, 0.3f), trim = Paint({0.16f, 0.16f, 0.18f, 1});
     auto glass = Paint(shape.glass, 0.9f);
     glass->shininess = 96.0f;
@@ -388,6 +388,8 @@ BusStyle StyleOfBus(int index) {
     }
     return kStyles[index];
 }
+
+float BusRoofHeight(const vehicle::VehicleTuning& tuning) { return tuning.chassisHalfExtents.y * 2.0f + 0.15f; }
 
 engine::Vec3 FrontDoorOutside(const vehicle::VehicleTuning& tuning) {
     return {tuning.chassisHalfExtents.x + 1.3f, -kRideHeight, FrontDoorZ(tuning)};

@@ -184,17 +184,18 @@ TEST_F(BusModelViewTest, TheCabinViewLooksThroughTheWindscreenAtTheRoadAhead) {
         // The cabin in the lower part of the view: the steering wheel and the dashboard's top.
         GameObject* wheel = bus.Find("Cabin/SteeringWheel");
         GameObject* dashboard = bus.Find("Cabin/Dashboard");
-        ASSERT_NE(wheel, nullptr);
-        ASSERT_NE(dashboard, nullptr);
+        GameObject* windscreen = bus.Find("Shell/Windscreen");
+        const auto* glass = windscreen ? windscreen->GetComponent<engine::MeshRenderer>() : nullptr;
+        if (!wheel || !dashboard || !glass) {
+            ADD_FAILURE() << "a cabin without a steering wheel, a dashboard or a windscreen";
+            bus.Destroy();
+            continue;
+        }
         EXPECT_TRUE(InView(*camera, wheel->Position(), 0.05f)) << "the steering wheel is off the screen";
         EXPECT_LT(camera->WorldToNdc(wheel->Position(), kAspect).y, 0.0f) << "the wheel belongs in the lower half";
         const Vec3 dashTop = dashboard->Position() + Vec3::Up() * (dashboard->LossyScale().y * 0.5f);
         EXPECT_TRUE(InView(*camera, dashTop, 0.05f)) << "the dashboard is off the screen";
         // The windscreen is glass to look through and is there to look through.
-        GameObject* windscreen = bus.Find("Shell/Windscreen");
-        ASSERT_NE(windscreen, nullptr);
-        const auto* glass = windscreen->GetComponent<engine::MeshRenderer>();
-        ASSERT_NE(glass, nullptr);
         EXPECT_FALSE(Opaque(*glass->material));
         EXPECT_GT(glass->material->color.a, 0.05f) << "glass that cannot be seen at all";
         bus.Destroy();
