@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -233,14 +234,23 @@ TEST_F(BusModelViewTest, TheStripesStandOutsideTheBody) {
         GameObject& bus = Bus(index);
         const Vec3 half = LoadBus(index).chassisHalfExtents;
         int stripes = 0;
-        for (const char* name : {"Shell/Stripe", "Shell/DeckStripe"}) {
+        // Each stripe and the painted band it lies on.
+        for (const auto& [name, bandName] : {std::pair{"Shell/Stripe", "Shell/Lower"}, std::pair{"Shell/DeckStripe", "Shell/DeckLine"}}) {
             GameObject* stripe = bus.Find(name);
+            GameObject* band = bus.Find(bandName);
             if (!stripe) continue;
             ++stripes;
+            ASSERT_NE(band, nullptr) << bandName;
             const Vec3 size = stripe->LossyScale(), at = stripe->Position();
             EXPECT_GE(size.x * 0.5f - half.x, 0.003f) << name << ": its sides are not off the body's";
             EXPECT_GE(at.z + size.z * 0.5f - half.z, 0.003f) << name << ": its front is not off the body's";
             EXPECT_LE(at.z - size.z * 0.5f + half.z, -0.003f) << name << ": its back is not off the body's";
+            // Its top and bottom edges are not flush with the band's.
+            const float top = at.y + size.y * 0.5f, bottom = at.y - size.y * 0.5f;
+            const float bandTop = band->Position().y + band->LossyScale().y * 0.5f, bandBottom = band->Position().y - band->LossyScale().y * 0.5f;
+            for (float edge : {top, bottom})
+                for (float bandEdge : {bandTop, bandBottom})
+                    EXPECT_GE(std::fabs(edge - bandEdge), 0.003f) << name << " is flush with " << bandName << " at " << edge;
         }
         EXPECT_GE(stripes, 1);
         bus.Destroy();
