@@ -219,9 +219,16 @@ void BuildCabin(engine::World& world, GameObject& bus, const BusDefinition& def,
     // The instrument panel before the driver: a low hood over two lit dials, under the line
     // the eyes follow down to the road.
     Piece(world, &cabin, "InstrumentHood", s.cube, black, {cab.eye.x, cab.dashTop + 0.035f, dashBack + 0.05f}, {0.62f, 0.09f, 0.12f});
-    for (float dx : {-0.14f, 0.14f})
-        Piece(world, &cabin, "Dial", s.cylinder, Glow({0.82f, 0.9f, 0.95f, 1}), {cab.eye.x + dx, cab.dashTop + 0.04f, dashBack - 0.012f},
-              {0.07f, 0.004f, 0.07f}, {90.0f, 0.0f, 0.0f});
+    // Close together, where the top of the wheel's rim passes over them.
+    const auto needle = Glow({0.85f, 0.25f, 0.1f, 1});
+    for (float dx : {-0.09f, 0.09f}) {
+        const Vec3 centre{cab.eye.x + dx, cab.dashTop + 0.035f, dashBack - 0.012f};
+        Piece(world, &cabin, "Dial", s.cylinder, Glow({0.82f, 0.9f, 0.95f, 1}), centre, {0.065f, 0.004f, 0.065f}, {90.0f, 0.0f, 0.0f});
+        // Its needle, from the middle up and to one side, just before the face.
+        const float tilt = dx < 0.0f ? 50.0f : -30.0f, r = tilt * engine::Quat::kDegToRad;
+        Piece(world, &cabin, "Needle", s.cube, needle, centre + Vec3{-0.013f * std::sin(r), 0.013f * std::cos(r), -0.004f},
+              {0.005f, 0.026f, 0.003f}, {0.0f, 0.0f, tilt});
+    }
     // The wheel lies back towards the driver, as a bus's does, its rim in the lower left of the view.
     GameObject& wheel = world.CreateObject("SteeringWheel", &cabin);
     wheel.SetLocalPosition(cab.wheel);
