@@ -1,6 +1,7 @@
 #include "scenes/bus_prefab.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -58,22 +59,63 @@ StyleShape ShapeOf(BusStyle style) {
     return {kBodyBottom + 1.1f, 0.0f, true, false, false, 3.2f, clear};
 }
 
+// The windscreen's glass: clear enough to drive by, with a cool tint and the sun's glint.
+std::shared_ptr<engine::Material> WindscreenGlass() {
+    auto glass = engine::Material::Create({0.62f, 0.78f, 0.86f, 0.16f});
+    glass->transparent = true;
+    glass->specular = 0.9f;
+    glass->shininess = 96.0f;
+    return glass;
+}
+
+// Where the driver's eyes are and how high the dashboard reaches, bus space.
+struct CabinLayout {
+    Vec3 eye;
+    float dashTop;
+    Vec3 wheel;      // the steering wheel's hub
+    float cabinTop;  // the ceiling over the driver: the deck line or the band of windows' top
+};
+
+constexpr float kWheelAhead = 0.6f;  // the hub before the eyes, metres
+constexpr float kRimRadius = 0.23f;
+constexpr float kWheelTilt = 32.0f;  // degrees its far side is tipped up from level
+
+CabinLayout CabinOf(const BusDefinition& def) {
+    const Vec3 half = def.tuning.chassisHalfExtents;
+    const StyleShape shape = ShapeOf(def.style);
+    const float bandTop = BusRoofHeight(def.tuning) - 0.24f;
+    const float cabinTop = shape.deckLine > 0.0f ? shape.deckLine : bandTop;
+    // The driver sits high enough to see over the skirt and a hand's width or more under the ceiling.
+    const float eyeY = std::min(std::max(kFloorHeight + 1.65f, shape.skirtTop + 0.8f), cabinTop - 0.3f);
+    const Vec3 eye{-0.55f, eyeY, half.z - 1.2f};
+    // The dashboard's top stays under the line from the eyes over the glass to the road 6 m
+    // past the bumper, so the road shows from there on.
+    const float glassZ = half.z - 0.06f, roadZ = half.z + 6.0f;
+    const auto sightDrop = [&](float z) { return (eyeY + kRideHeight) * (z - eye.z) / (roadZ - eye.z); };
+    // The wheel's far rim, tipped up towards the glass, stays under that line too.
+    const float wheelZ = eye.z + kWheelAhead;
+    const float rimFarZ = wheelZ + kRimRadius * std::cos(kWheelTilt * engine::Quat::kDegToRad) + 0.02f;
+    const float rimRise = kRimRadius * std::sin(kWheelTilt * engine::Quat::kDegToRad) + 0.015f;
+    const Vec3 wheel{eye.x, eyeY - sightDrop(rimFarZ) - rimRise - 0.03f, wheelZ};
+    return {eye, eyeY - sightDrop(glassZ) - 0.03f, wheel, cabinTop};
+}
+
 // A band of glass all round from `bottom` to `top`, with pillars between the panes.
 void WindowBand(engine::World& world, GameObject& shell, const BusDefinition& def, const Shapes& s,
                 const std::shared_ptr<engine::Material>& glass, const std::shared_ptr<engine::Material>& pillar,
                 float bottom, float top, float pane) {
     const Vec3 half = def.tuning.chassisHalfExtents;
     const float mid = (bottom + top) * 0.5f;
-    Piece(world, &shell, "Windows", s.cube, glass, {0.0f, mid, -0.1f}, {half.x * 2.0f - 0.04f, top - bottom, half.z * 2.0f - 0.4f});
+    Piece(world, &shell, "Windows", s.cube, glass, {0.0f, mid, 0.0f}, {half.x * 2.0f - 0.04f, top - bottom, half.z * 2.0f - 0.2f});
     for (float z = -half.z + 0.4f; z < half.z - 1.5f; z += pane)
         for (float side : {-1.0f, 1.0f})
-            Piece(world, &shell, "Pillar", s.cube, pillar, {side * (half.x - 0.01f), mid, z}, {0.04f, top - bottom, 0.14f});
+            Piece(world, &shell, "Pillar", s.cube, pillar, {side * (half.x - 0.01f), mid, z}, {0.04f, top - bottom - 0.01f, 0.14f});
 }
 
 void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
     const Vec3 half = def.tuning.chassisHalfExtents;
     const StyleShape shape = ShapeOf(def.style);
-    const float roof = half.y * 2.0f + 0.15f;
+    const float roof = BusRoofHeight(def.tuning);
     const auto body = Paint(def.paint, 0.35f), stripe = Paint(def.stripe, 0.3f), trim = Paint({0.16f, 0.16f, 0.18f, 1});
     auto glass = Paint(shape.glass, 0.9f);
     glass->shininess = 96.0f;
@@ -83,7 +125,9 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
     Piece(world, &shell, "Lower", s.cube, body, {0.0f, kBodyBottom + skirt * 0.5f, 0.0f}, {width, skirt, length});
     Piece(world, &shell, "Roof", s.cube, shape.whiteRoof ? Paint({0.93f, 0.93f, 0.9f, 1}, 0.3f) : body,
           {0.0f, roof - 0.12f, 0.0f}, {width, 0.24f, length});
-    Piece(world, &shell, "Stripe", s.cube, stripe, {0.0f, shape.skirtTop - 0.1f, 0.0f}, {width + 0.03f, 0.2f, length + 0.02f});
+    // Paint bands stand a centimetre off the body all round, their top just under the skirt's:
+    // faces sharing a plane would flicker.
+    Piece(world, &shell, "Stripe", s.cube, stripe, {0.0f, shape.skirtTop - 0.104f, 0.0f}, {width + 0.03f, 0.2f, length + 0.02f});
     const float bandTop = roof - 0.24f;
     if (shape.deckLine > 0.0f) {
         // Two decks: the lower band, a painted deck line with the stripe, the upper band.
@@ -100,18 +144,29 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
         WindowBand(world, shell, def, s, glass, body, shape.skirtTop, bandTop, def.style == BusStyle::Coach ? 1.9f : 1.6f);
     }
     const float bandMid = (shape.skirtTop + bandTop) * 0.5f;
-    const float screenTop = shape.deckLine > 0.0f ? shape.deckLine : bandTop;
-    const float screenBottom = kBodyBottom + 0.8f;
-    Piece(world, &shell, "Windscreen", s.cube, glass, {0.0f, (screenBottom + screenTop) * 0.5f, half.z - 0.02f}, {width - 0.2f, screenTop - screenBottom, 0.06f});
+    const float signY = shape.deckLine > 0.0f ? shape.deckLine + 0.2f : roof - 0.42f;
+    // The windscreen: clear glass from the skirt up to the deck line, or to a dark header that
+    // carries the destination sign, between dark corner pillars, set back behind the nose.
+    const float cabinTop = shape.deckLine > 0.0f ? shape.deckLine : bandTop;
+    const float screenTop = shape.deckLine > 0.0f ? shape.deckLine : signY - 0.15f;
+    Piece(world, &shell, "Windscreen", s.cube, WindscreenGlass(), {0.0f, (shape.skirtTop + screenTop) * 0.5f, half.z - 0.04f},
+          {width - 0.1f, screenTop - shape.skirtTop, 0.02f});
+    const float pillarBottom = shape.skirtTop - 0.01f, pillarTop = cabinTop - 0.005f;
+    for (float side : {-1.0f, 1.0f})
+        Piece(world, &shell, "WindscreenPillar", s.cube, trim, {side * (half.x - 0.05f), (pillarBottom + pillarTop) * 0.5f, half.z - 0.065f},
+              {0.09f, pillarTop - pillarBottom, 0.12f});
+    if (shape.deckLine <= 0.0f)
+        Piece(world, &shell, "WindscreenHeader", s.cube, trim, {0.0f, (screenTop - 0.01f + pillarTop) * 0.5f, half.z - 0.065f},
+              {width - 0.01f, pillarTop - screenTop + 0.01f, 0.12f});
     // The back is a painted wall with a window in each deck.
     Piece(world, &shell, "RearWall", s.cube, body, {0.0f, (shape.skirtTop + bandTop) * 0.5f, -half.z + 0.05f}, {width, bandTop - shape.skirtTop, 0.1f});
     const float lowerRearMid = shape.deckLine > 0.0f ? (shape.skirtTop + shape.deckLine) * 0.5f : bandMid;
     Piece(world, &shell, "RearWindow", s.cube, glass, {0.0f, lowerRearMid, -half.z - 0.01f}, {width - 0.5f, 0.8f, 0.03f});
     if (shape.deckLine > 0.0f)
         Piece(world, &shell, "RearWindow", s.cube, glass, {0.0f, (shape.deckLine + 0.4f + bandTop) * 0.5f, -half.z - 0.01f}, {width - 0.5f, 0.8f, 0.03f});
-    Piece(world, &shell, "FrontBumper", s.cube, trim, {0.0f, kBodyBottom + 0.12f, half.z + 0.05f}, {width, 0.3f, 0.12f});
-    Piece(world, &shell, "RearBumper", s.cube, trim, {0.0f, kBodyBottom + 0.12f, -half.z - 0.05f}, {width, 0.3f, 0.12f});
-    const float signY = shape.deckLine > 0.0f ? shape.deckLine + 0.2f : roof - 0.42f;
+    // The bumpers wrap two centimetres round the corners.
+    Piece(world, &shell, "FrontBumper", s.cube, trim, {0.0f, kBodyBottom + 0.12f, half.z + 0.04f}, {width + 0.04f, 0.3f, 0.12f});
+    Piece(world, &shell, "RearBumper", s.cube, trim, {0.0f, kBodyBottom + 0.12f, -half.z - 0.04f}, {width + 0.04f, 0.3f, 0.12f});
     Piece(world, &shell, "DestinationSign", s.cube, Glow({1.0f, 0.62f, 0.1f, 1}), {0.0f, signY, half.z + 0.005f}, {1.6f, 0.22f, 0.03f});
     if (shape.roofPodLength > 0.0f)
         Piece(world, &shell, "RoofBox", s.cube, body, {0.0f, roof + 0.12f, -half.z * 0.35f}, {1.5f, 0.24f, shape.roofPodLength});
@@ -144,10 +199,57 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
     for (float z = -half.z + 1.4f; z < FrontDoorZ(def.tuning) - 1.4f; z += 1.15f) {
         if (shape.middleDoor && z > MiddleDoorZ(def.tuning) - kDoorWidth && z < MiddleDoorZ(def.tuning) + kDoorWidth) continue;
         for (float side : {-1.0f, 1.0f}) {
-            Piece(world, &shell, "Seat", s.cube, seat, {side * 0.75f, kFloorHeight + 0.25f, z}, {0.9f, 0.12f, 0.5f});
-            Piece(world, &shell, "SeatBack", s.cube, seat, {side * 0.75f, kFloorHeight + 0.6f, z - 0.24f}, {0.9f, 0.6f, 0.08f});
+            Piece(world, &shell, "Seat", s.cube, seat, {side * 0.75f, kFloorHeight + 0.25f, z}, {0.85f, 0.12f, 0.5f});
+            Piece(world, &shell, "SeatBack", s.cube, seat, {side * 0.75f, kFloorHeight + 0.6f, z - 0.24f}, {0.85f, 0.6f, 0.08f});
         }
     }
+}
+
+// The driver's place behind the windscreen: the dashboard with its instruments, the steering
+// wheel on its column, and a pale ceiling panel over the cab.
+void BuildCabin(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
+    const Vec3 half = def.tuning.chassisHalfExtents;
+    const StyleShape shape = ShapeOf(def.style);
+    const CabinLayout cab = CabinOf(def);
+    GameObject& cabin = world.CreateObject("Cabin", &bus);
+    const auto dash = Paint({0.21f, 0.22f, 0.25f, 1}, 0.2f), black = Paint({0.05f, 0.05f, 0.06f, 1}, 0.35f);
+    const float dashFront = half.z - 0.07f, dashBack = half.z - 0.45f, dashBottom = shape.skirtTop - 0.05f;
+    Piece(world, &cabin, "Dashboard", s.cube, dash, {0.0f, (dashBottom + cab.dashTop) * 0.5f, (dashFront + dashBack) * 0.5f},
+          {half.x * 2.0f - 0.2f, cab.dashTop - dashBottom, dashFront - dashBack});
+    // The instrument panel before the driver: a low hood over two lit dials, under the line
+    // the eyes follow down to the road.
+    Piece(world, &cabin, "InstrumentHood", s.cube, black, {cab.eye.x, cab.dashTop + 0.035f, dashBack + 0.05f}, {0.62f, 0.09f, 0.12f});
+    // Close together, where the top of the wheel's rim passes over them.
+    const auto needle = Glow({0.85f, 0.25f, 0.1f, 1});
+    for (float dx : {-0.09f, 0.09f}) {
+        const Vec3 centre{cab.eye.x + dx, cab.dashTop + 0.035f, dashBack - 0.012f};
+        Piece(world, &cabin, "Dial", s.cylinder, Glow({0.82f, 0.9f, 0.95f, 1}), centre, {0.065f, 0.004f, 0.065f}, {90.0f, 0.0f, 0.0f});
+        // Its needle, from the middle up and to one side, just before the face.
+        const float tilt = dx < 0.0f ? 50.0f : -30.0f, r = tilt * engine::Quat::kDegToRad;
+        Piece(world, &cabin, "Needle", s.cube, needle, centre + Vec3{-0.013f * std::sin(r), 0.013f * std::cos(r), -0.004f},
+              {0.005f, 0.026f, 0.003f}, {0.0f, 0.0f, tilt});
+    }
+    // The wheel lies back towards the driver, as a bus's does, its rim in the lower left of the view.
+    GameObject& wheel = world.CreateObject("SteeringWheel", &cabin);
+    wheel.SetLocalPosition(cab.wheel);
+    wheel.SetLocalEulerAngles({-kWheelTilt, 0.0f, 0.0f});
+    constexpr int kRimPieces = 16;
+    for (int i = 0; i < kRimPieces; ++i) {
+        const float a = static_cast<float>(i) * 360.0f / kRimPieces;
+        const float r = a * engine::Quat::kDegToRad;
+        Piece(world, &wheel, "Rim", s.cube, black, {kRimRadius * std::sin(r), 0.0f, kRimRadius * std::cos(r)}, {0.095f, 0.035f, 0.04f}, {0.0f, a, 0.0f});
+    }
+    for (float a : {90.0f, 180.0f, 270.0f}) {
+        const float r = a * engine::Quat::kDegToRad;
+        Piece(world, &wheel, "Spoke", s.cube, black, {kRimRadius * 0.5f * std::sin(r), -0.005f, kRimRadius * 0.5f * std::cos(r)},
+              {0.03f, 0.02f, kRimRadius}, {0.0f, a, 0.0f});
+    }
+    Piece(world, &wheel, "Hub", s.cylinder, dash, {0.0f, -0.005f, 0.0f}, {0.13f, 0.05f, 0.13f});
+    Piece(world, &wheel, "Column", s.cube, black, {0.0f, -0.25f, 0.0f}, {0.07f, 0.45f, 0.07f});
+    // The ceiling over the cab, from behind the driver to the glass.
+    const float ceilingBack = cab.eye.z - 1.4f, ceilingFront = shape.deckLine > 0.0f ? half.z - 0.06f : half.z - 0.13f;
+    Piece(world, &cabin, "CabCeiling", s.cube, Paint({0.78f, 0.78f, 0.74f, 1}, 0.05f),
+          {0.0f, cab.cabinTop - 0.035f, (ceilingBack + ceilingFront) * 0.5f}, {half.x * 2.0f - 0.08f, 0.03f, ceilingFront - ceilingBack});
 }
 
 void BuildDoors(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
@@ -166,7 +268,7 @@ void BuildDoors(engine::World& world, GameObject& bus, const BusDefinition& def,
             const Vec3 closed{half.x + 0.02f, y, z + dir * kDoorWidth * 0.25f};
             const Vec3 open{half.x + 0.22f, y, z + dir * kDoorWidth * 0.72f};
             GameObject& leaf = Piece(world, &doors, leafName.c_str(), s.cube, door, closed, {0.05f, height, kDoorWidth * 0.5f - 0.02f});
-            Piece(world, &leaf, "Edge", s.cube, frame, {0.0f, 0.0f, 0.0f}, {1.3f, 1.0f, 0.06f});
+            Piece(world, &leaf, "Edge", s.cube, frame, {0.0f, 0.0f, 0.0f}, {1.3f, 0.99f, 0.06f});
             animator.AddTrack(AnimatorTrack{"DoorOpen", leafName, AnimatorTrack::Property::Position, closed, open, 0.7f});
         }
     }
@@ -202,7 +304,9 @@ void BuildCameras(engine::World& world, GameObject& bus, const BusDefinition& de
     };
     const float doorZ = FrontDoorZ(def.tuning);
     addCamera("ParkingCamera", {half.x + 7.5f, 3.2f, doorZ + 6.0f}, {half.x, 1.2f, doorZ - 1.5f}, 50.0f);
-    addCamera("DriverCamera", {-0.55f, kFloorHeight + 1.65f, half.z - 1.1f}, {-0.55f, kFloorHeight + 1.2f, half.z + 20.0f}, 65.0f);
+    // The driver's eyes, looking down the road a little: the wheel and the dashboard show below.
+    const Vec3 eye = CabinOf(def).eye;
+    addCamera("DriverCamera", eye, eye + Vec3{0.0f, -3.3f, 20.0f}, 65.0f);
 }
 
 engine::ParticleSystem& Emitter(engine::World& world, GameObject& parent, const char* name, Vec3 at, Vec3 euler, bool active) {
@@ -292,6 +396,8 @@ BusStyle StyleOfBus(int index) {
     return kStyles[index];
 }
 
+float BusRoofHeight(const vehicle::VehicleTuning& tuning) { return tuning.chassisHalfExtents.y * 2.0f + 0.15f; }
+
 engine::Vec3 FrontDoorOutside(const vehicle::VehicleTuning& tuning) {
     return {tuning.chassisHalfExtents.x + 1.3f, -kRideHeight, FrontDoorZ(tuning)};
 }
@@ -302,6 +408,7 @@ engine::GameObject& BuildBus(engine::World& world, const BusDefinition& def) {
     bus.SetLayer(def.physicsLayer);
     vehicle::CarController::Equip(bus, def.tuning);
     BuildShell(world, bus, def, shapes);
+    BuildCabin(world, bus, def, shapes);
     BuildDoors(world, bus, def, shapes);
     BuildHeadlights(world, bus, def, shapes);
     BuildCameras(world, bus, def);

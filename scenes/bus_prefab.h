@@ -50,6 +50,9 @@ struct BusDefinition {
 // Builds the bus, hidden. Cost: about 120 objects (a double-decker about 160).
 engine::GameObject& BuildBus(engine::World& world, const BusDefinition& def);
 
+// The top of the body above the bus's origin, metres (the roof; a roof pod stands higher).
+float BusRoofHeight(const vehicle::VehicleTuning& tuning);
+
 // Where the front door opens, on the road, in the bus's own space: the first way point of every
 // path stands there.
 engine::Vec3 FrontDoorOutside(const vehicle::VehicleTuning& tuning);

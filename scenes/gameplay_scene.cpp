@@ -275,6 +275,12 @@ void BuildGamePlayScene(engine::World& world) {
     // Packed snow holds the tyres less well: bends want a gentler speed in Snow.
     if (chosen.mode == LevelMode::Snow)
         for (GameObject* bus : buses) bus->GetComponent<vehicle::CarController>()->tuning.frictionSlip *= kSnowGrip;
+    // A tall bus would hide the road ahead from the usual height: the camera rides over its roof.
+    if (auto* car = buses[static_cast<size_t>(chosen.bus)]->GetComponent<vehicle::CarController>()) {
+        view.targetRoof = BusRoofHeight(car->tuning);
+        view.targetNose = car->tuning.chassisHalfExtents.z;
+        follow.SetSettings(view);
+    }
     follow.SetTarget(engine::RefTo(buses[static_cast<size_t>(chosen.bus)]));
 
     GameObject& greenEnv = world.CreateObject("GreenEnv", nullptr, false);

@@ -671,6 +671,82 @@ struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
     bool includeTriggers;
     int childIndex = -1;
 };
+// Where a ball of `radius` moving from `from` to `to` first touches `box` (placed at `pose`):
+// the fraction along the way and the outward normal, world space. The box is grown by the
+// radius on every side (its corners square, not rounded: a little early there). A ball that
+// starts inside touches at once. Exact at any distance from the box's middle, unlike Bullet's
+// sweep, which loses long boxes (a road) far from their middle.
+bool SweepBallAtBox(const btVector3& from, const btVector3& to, btScalar radius, const btBoxShape& box, const btTransform& pose,
+                    btScalar& fraction, btVector3& normal) {
+    const btTransform toLocal = pose.inverse();
+    const btVector3 start = toLocal(from);
+    const btVector3 delta = toLocal(to) - start;
+    const btVector3 half = box.getHalfExtentsWithMargin() + btVector3(radius, radius, radius);
+    btScalar enter = 0, exit = 1;
+    int enterAxis = -1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(delta[axis]) < SIMD_EPSILON) {
+            if (std::abs(start[axis]) > half[axis]) return false;  // parallel and outside this slab
+            continue;
+        }
+        btScalar entry = (-half[axis] - start[axis]) / delta[axis];
+        btScalar leave = (half[axis] - start[axis]) / delta[axis];
+        if (entry > leave) std::swap(entry, leave);
+        if (entry > enter) {
+            enter = entry;
+            enterAxis = axis;
+        }
+        exit = std::min(exit, leave);
+        if (enter > exit) return false;
+    }
+    fraction = enter;
+    btVector3 local(0, 0, 0);
+    if (enterAxis >= 0) local[enterAxis] = delta[enterAxis] > 0 ? -1 : 1;
+    else local = -btVector3(delta).safeNormalize();  // inside from the start: back the way it came
+    normal = pose.getBasis() * local;
+    return true;
+}
+
+// The nearest solid hit of a swept ball, passing through triggers and one object's colliders.
+// Boxes of their own (most of the static world) are met exactly here; the rest by Bullet.
+struct ClosestSolidSweep : btCollisionWorld::ClosestConvexResultCallback {
+    ClosestSolidSweep(const btVector3& from, const btVector3& to, btScalar r, const GameObject* skip)
+        : ClosestConvexResultCallback(from, to), radius(r), passThrough(skip) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) return false;
+        if (passThrough && Belongs(*object)) return false;
+        if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
+        if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
+        btScalar fraction = 1;
+        btVector3 normal;
+        if (SweepBallAtBox(m_convexFromWorld, m_convexToWorld, radius, *static_cast<const btBoxShape*>(object->getCollisionShape()),
+                           object->getWorldTransform(), fraction, normal) &&
+            fraction < boxFraction) {
+            boxFraction = fraction;
+            boxObject = object;
+            boxNormal = normal;
+        }
+        return false;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+        childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+    // Whether the collision object is a collider of passThrough or below it, or its body's compound.
+    bool Belongs(const btCollisionObject& object) const {
+        const auto* v = static_cast<const PhysicsVolume*>(object.getUserPointer());
+        if (!v) return false;
+        const GameObject* owner = v->collider ? &v->collider->Object() : (v->body ? &v->body->Object() : nullptr);
+        return owner && (owner == passThrough || owner->IsChildOf(*passThrough));
+    }
+    btScalar radius;
+    const GameObject* passThrough;
+    int childIndex = -1;
+    mutable const btCollisionObject* boxObject = nullptr;
+    mutable btScalar boxFraction = 1;
+    mutable btVector3 boxNormal{0, 1, 0};
+};
 }  // namespace
 
 void PhysicsWorld::SyncForQueries() {
@@ -692,6 +768,32 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
         hit->point = FromBullet(result.m_hitPointWorld);
         hit->normal = FromBullet(result.m_hitNormalWorld);
         hit->distance = result.m_closestHitFraction * maxDistance;
+    }
+    return true;
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit,
+                              const GameObject* passThrough, QuerySync sync) {
+    if (sync == QuerySync::Fresh) SyncForQueries();
+    const Vec3 dir = Normalized(direction);
+    if (Length(dir) == 0.0f || !(maxDistance > 0.0f) || !(radius > 0.0f)) return false;
+    const btVector3 from = ToBullet(origin), to = ToBullet(origin + dir * maxDistance);
+    btSphereShape ball(radius);
+    btTransform start, end;
+    start.setIdentity();
+    end.setIdentity();
+    start.setOrigin(from);
+    end.setOrigin(to);
+    ClosestSolidSweep result(from, to, radius, passThrough);
+    bullet_->world.convexSweepTest(&ball, start, end, result);
+    const bool box = result.boxObject && (!result.hasHit() || result.boxFraction <= result.m_closestHitFraction);
+    if (!box && !result.hasHit()) return false;
+    if (hit) {
+        const btScalar fraction = box ? result.boxFraction : result.m_closestHitFraction;
+        hit->collider = box ? ColliderOf(result.boxObject, -1) : ColliderOf(result.m_hitCollisionObject, result.childIndex);
+        hit->normal = box ? FromBullet(result.boxNormal) : FromBullet(result.m_hitNormalWorld);
+        hit->distance = fraction * maxDistance;
+        hit->point = box ? origin + dir * hit->distance - hit->normal * radius : FromBullet(result.m_hitPointWorld);
     }
     return true;
 }

@@ -76,6 +76,13 @@ public:
     // The nearest collider along the ray within maxDistance (metres); triggers only if asked.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit* hit, bool includeTriggers = false,
                  QuerySync sync = QuerySync::Fresh);
+    // The nearest solid collider a ball of `radius` meets moving from `origin` along `direction`
+    // within maxDistance (metres); hit->distance is how far its centre got, hit->point where it
+    // touched. Triggers never stop it, nor do the colliders of `passThrough` and the objects
+    // below it (a camera's own vehicle). A ball that starts touching something may report it at
+    // distance 0 or pass it: start it in the clear.
+    bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit* hit,
+                    const GameObject* passThrough = nullptr, QuerySync sync = QuerySync::Fresh);
     // Brings Bullet up to date with the scene for the queries that follow, as a fresh Raycast does.
     void SyncForQueries();
 

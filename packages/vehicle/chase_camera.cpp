@@ -1,10 +1,12 @@
 #include "packages/vehicle/chase_camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
 
 #include "engine/core/world.h"
+#include "engine/physics/physics_world.h"
 
 namespace vehicle {
 
@@ -85,7 +87,50 @@ void ChaseCamera::SetTarget(engine::Ref<engine::GameObject> target) {
 }
 
 Vec3 ChaseCamera::GoalPosition(Vec3 targetPosition, float yawDegrees) const {
-    return targetPosition - DirectionOf(yawDegrees) * settings_.distance + Vec3::Up() * settings_.height;
+    return targetPosition - DirectionOf(yawDegrees) * settings_.distance + Vec3::Up() * RideHeight();
+}
+
+float ChaseCamera::RideHeight() const {
+    if (!(settings_.targetRoof > 0.0f)) return settings_.height;
+    const float dip = std::clamp(settings_.roofDipDegrees, 0.0f, 60.0f) / kRadToDeg;
+    const float overRoof = settings_.targetRoof + (settings_.distance + std::max(settings_.targetNose, 0.0f)) * std::tan(dip);
+    return std::max(settings_.height, overRoof);
+}
+
+Vec3 ChaseCamera::KeepClear(Vec3 pivot, Vec3 wanted, float seconds) {
+    const Vec3 line = wanted - pivot;
+    const float length = engine::Length(line);
+    float clear = length;
+    auto* physics = GetWorld().Service<engine::PhysicsWorld>();
+    if (physics && settings_.collisionRadius > 0.0f && length > 0.0f) {
+        engine::RaycastHit hit;
+        // The physics world as its last step left it: the target has been placed from it.
+        if (physics->SphereCast(pivot, settings_.collisionRadius, line, length, &hit, target_.Get(),
+                                engine::PhysicsWorld::QuerySync::AsLastSynced))
+            clear = std::max(hit.distance, 0.0f);
+    }
+    const float rate = settings_.pullOutRate;
+    if (!(seconds > 0.0f) || !(rate > 0.0f)) {
+        pulledIn_ = 0.0f;
+        pullSpeed_ = 0.0f;
+    } else if (pulledIn_ > 0.0f) {
+        // Critically damped back to nothing: no jolt as it starts out or arrives.
+        const float push = (pullSpeed_ + rate * pulledIn_) * seconds;
+        const float decay = std::exp(-rate * seconds);
+        pullSpeed_ = (pullSpeed_ - rate * push) * decay;
+        pulledIn_ = (pulledIn_ + push) * decay;
+        if (pulledIn_ < 0.002f) {
+            pulledIn_ = 0.0f;
+            pullSpeed_ = 0.0f;
+        }
+    }
+    if (length - pulledIn_ > clear) {  // a wall: in at once
+        pulledIn_ = length - clear;
+        pullSpeed_ = 0.0f;
+    }
+    pulledIn_ = std::min(pulledIn_, length);
+    const float reach = length - pulledIn_;
+    return length > 0.0f ? pivot + line * (reach / length) : wanted;
 }
 
 void ChaseCamera::OnAfterUpdate() {
@@ -102,8 +147,10 @@ void ChaseCamera::OnAfterUpdate() {
         forwardSpeed_ = 0.0f;
         yaw_ = yawGoal_ = targetYaw;
         lastTargetPosition_ = position;
-        goal_ = GoalPosition(position, yaw_);
-        Object().SetPositionAndRotation(goal_, LookRotation(position + Vec3::Up() * settings_.lookAtHeight - goal_));
+        goal_ = free_ = GoalPosition(position, yaw_);
+        const Vec3 lookAt = position + Vec3::Up() * LookAtHeight();
+        const Vec3 camera = KeepClear(lookAt, goal_, 0.0f);
+        Object().SetPositionAndRotation(camera, LookRotation(lookAt - camera));
         placed_ = true;
         return;
     }
@@ -122,9 +169,10 @@ void ChaseCamera::OnAfterUpdate() {
     }
 
     const Vec3 nextGoal = GoalPosition(position, yaw_);
-    const Vec3 camera = FollowMovingGoal(Object().Position(), goal_, nextGoal, settings_.positionDamping, seconds);
+    free_ = FollowMovingGoal(free_, goal_, nextGoal, settings_.positionDamping, seconds);
     goal_ = nextGoal;
-    const Vec3 lookAt = position + Vec3::Up() * settings_.lookAtHeight;
+    const Vec3 lookAt = position + Vec3::Up() * LookAtHeight();
+    const Vec3 camera = KeepClear(lookAt, free_, seconds);
     Object().SetPositionAndRotation(camera, LookRotation(lookAt - camera));
 }
 

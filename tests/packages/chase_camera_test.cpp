@@ -6,6 +6,9 @@
 #include <utility>
 
 #include "engine/core/world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
 #include "packages/vehicle/chase_camera.h"
 
 namespace {
@@ -226,6 +229,130 @@ TEST(ChaseCamera, RestsWhileThePauseHoldsTheClock) {
     rig.world.SetTimeScale(0.0f);
     rig.Run(1.0, 60);
     EXPECT_EQ(rig.cameraObject.Position(), before);
+}
+
+// A parked bus with a body of its own in a world with physics, the camera behind it on the
+// default settings: its goal (0, 3, -8), looking at (0, 1.5, 0).
+struct WalledRig : Rig {
+    WalledRig() : Rig([](double, engine::GameObject&) {}) {
+        auto& hull = bus.AddComponent<engine::BoxCollider>();
+        hull.SetSize({2.5f, 3.0f, 12.0f});
+        hull.SetCenter({0, 1.5f, 0});
+    }
+    // How far the camera is from the point it looks at.
+    float Reach() const { return Length(cameraObject.Position() - Vec3{0, 1.5f, 0}); }
+    engine::PhysicsWorld& physics = world.CreateSystem<engine::PhysicsWorld>();
+};
+
+TEST(ChaseCamera, StopsInFrontOfAWallBetweenItAndTheBusAndGlidesBackOutWhenItIsGone) {
+    // The obstacle is a slab across the view line whose face towards the bus is at z = -4.5.
+    enum class Kind { StaticWall, MovingBody, Trigger, PartOfTheBus };
+    const struct {
+        const char* what;
+        Kind kind;
+        bool pullsIn;
+    } cases[] = {
+        {"a static wall", Kind::StaticWall, true},
+        {"a body that can move", Kind::MovingBody, true},
+        {"a trigger volume", Kind::Trigger, false},
+        {"a part of the bus itself", Kind::PartOfTheBus, false},
+    };
+    const Vec3 goal{0, 3, -8}, pivot{0, 1.5f, 0};
+    const float radius = ChaseCamera::Settings{}.collisionRadius;
+    // Where the ball round the camera touches the slab, along the line from the pivot to the goal.
+    const float touching = (4.5f - radius) / 8.0f * Length(goal - pivot);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WalledRig rig;
+        auto& wall = rig.world.CreateObject("Wall", c.kind == Kind::PartOfTheBus ? &rig.bus : nullptr, false);
+        wall.SetLocalPosition({0, 2, -5});
+        wall.AddComponent<engine::BoxCollider>().SetSize({10, 10, 1});
+        if (c.kind == Kind::Trigger) wall.GetComponent<engine::BoxCollider>()->SetTrigger(true);
+        if (c.kind == Kind::MovingBody) {
+            auto& body = wall.AddComponent<engine::RigidBody>();
+            body.SetMass(500.0f);
+            body.SetConstraints(engine::RigidbodyConstraints::FreezeAll);
+        }
+        wall.SetActive(true);
+
+        for (int frame = 0; frame < 60; ++frame) {
+            rig.world.Step(1.0 / 60.0);
+            if (c.pullsIn) {
+                ASSERT_GE(rig.cameraObject.Position().z, -4.5f + radius - 0.01f) << "frame " << frame << ": in the wall";
+            }
+        }
+        if (c.pullsIn) {
+            EXPECT_NEAR(rig.Reach(), touching, 0.02f) << "right in front of the wall, not nearer";
+            EXPECT_GT(rig.camera->PulledIn(), 1.0f);
+        } else {
+            ExpectNear(rig.cameraObject.Position(), goal, 1e-3f);
+        }
+        // Still looking at the bus from the line it would be on.
+        ExpectNear(rig.cameraObject.Forward(), engine::Normalized(pivot - goal), 1e-3f);
+
+        // The wall goes: out again along the line, gliding, to where it was.
+        wall.SetActive(false);
+        float previous = rig.Reach(), largestStep = 0.0f, firstStep = -1.0f;
+        for (int frame = 0; frame < 300; ++frame) {
+            rig.world.Step(1.0 / 60.0);
+            const float step = rig.Reach() - previous;
+            EXPECT_GE(step, -1e-4f) << "frame " << frame << ": it never comes back in";
+            if (firstStep < 0.0f) firstStep = step;
+            largestStep = std::max(largestStep, step);
+            previous = rig.Reach();
+        }
+        ExpectNear(rig.cameraObject.Position(), goal, 0.01f);
+        EXPECT_EQ(rig.camera->PulledIn(), 0.0f);
+        if (c.pullsIn) {
+            EXPECT_LT(firstStep, 0.05f) << "no jolt as it starts out";
+            EXPECT_LT(largestStep, 0.15f) << "metres in a frame: a glide, not a jump";
+            EXPECT_GT(largestStep, 0.01f);
+        }
+    }
+}
+
+TEST(ChaseCamera, AWallThatComesBetweenPullsItInAtOnce) {
+    WalledRig rig;
+    rig.Run(0.5, 60);
+    ExpectNear(rig.cameraObject.Position(), {0, 3, -8}, 1e-3f);
+    auto& wall = rig.world.CreateObject("Wall", nullptr, false);
+    wall.SetLocalPosition({0, 2, -6});
+    wall.AddComponent<engine::BoxCollider>().SetSize({10, 10, 1});
+    wall.SetActive(true);
+    rig.world.Step(1.0 / 60.0);
+    rig.world.Step(1.0 / 60.0);  // the physics world takes the wall in at its next step
+    EXPECT_GE(rig.cameraObject.Position().z, -5.5f + 0.5f - 0.01f);
+}
+
+TEST(ChaseCamera, RidesOverATallTargetsRoofSoTheRoadAheadShows) {
+    const struct {
+        const char* what;
+        float roof, nose;
+        float height;  // expected, metres above the target's origin
+    } cases[] = {
+        {"roof not known", 0.0f, 6.0f, 4.2f},
+        {"a low bus: the usual height", 3.05f, 5.2f, 4.2f},
+        {"a double-decker: higher", 3.95f, 6.0f, 3.95f + 17.0f * std::tan(4.0f * kPi / 180.0f)},
+    };
+    const Vec3 usual = engine::Normalized(Vec3{0, 2.0f - 4.2f, 11.0f});  // the view line over a low bus
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChaseCamera::Settings s;
+        s.distance = 11.0f;
+        s.height = 4.2f;
+        s.lookAtHeight = 2.0f;
+        s.targetRoof = c.roof;
+        s.targetNose = c.nose;
+        Rig rig([](double, engine::GameObject&) {}, s);
+        rig.Run(0.2, 60);
+        EXPECT_NEAR(rig.camera->RideHeight(), c.height, 1e-3f);
+        ExpectNear(rig.cameraObject.Position(), {0, c.height, -11.0f}, 1e-3f);
+        ExpectNear(rig.cameraObject.Forward(), usual, 1e-3f);  // the point looked at rises with it
+        if (c.roof > 0.0f) {
+            const float dip = std::atan2(c.height - c.roof, 11.0f + c.nose) * 180.0f / kPi;
+            EXPECT_GE(dip, 4.0f - 1e-3f) << "the roof's front edge hides the road";
+        }
+    }
 }
 
 }  // namespace
