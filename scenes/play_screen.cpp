@@ -60,8 +60,8 @@ engine::RectTransform& HudPlate(engine::World& world, const std::string& name, e
     return plate;
 }
 
-// The clock under the banner's place, the progress plate under it, the speedometer under the
-// indicators. None of it takes a tap.
+// The clock under the banner's place with the next goal under it; the speedometer and the
+// passengers aboard under the indicators. None of it takes a tap.
 void BuildHud(engine::World& world, engine::GameObject& root, PlayScreenWidgets& w) {
     engine::RectTransform& hud = engine::CreateUiObject(world, "HudPanel", root);
     hud.StretchToParent();
@@ -72,19 +72,21 @@ void BuildHud(engine::World& world, engine::GameObject& root, PlayScreenWidgets&
     w.TimeText->bold = true;
 
     engine::RectTransform& progress =
-        HudPlate(world, "ProgressPlate", hud.Object(), {{0.5f, 1}, {0, -228}, {700, 64}, {0.5f, 1}});
-    engine::RectTransform& goal = Rect(world, "GoalLine", progress.Object(), {{0, 0.5f}, {24, 0}, {470, 64}, {0, 0.5f}});
-    w.GoalText = &Label(world, "GoalText", goal.Object(), "", 30, engine::TextAnchor::MiddleLeft);
-    engine::RectTransform& aboard =
-        Rect(world, "PassengersLine", progress.Object(), {{1, 0.5f}, {-24, 0}, {170, 64}, {1, 0.5f}});
-    w.PassengersText = &Label(world, "PassengersText", aboard.Object(), "", 30, engine::TextAnchor::MiddleRight, kAccent);
+        HudPlate(world, "ProgressPlate", hud.Object(), {{0.5f, 1}, {0, -228}, {560, 64}, {0.5f, 1}});
+    engine::RectTransform& goal = Rect(world, "GoalLine", progress.Object(), {{0.5f, 0.5f}, {0, 0}, {520, 64}});
+    w.GoalText = &Label(world, "GoalText", goal.Object(), "", 32);
 
-    engine::RectTransform& speed = HudPlate(world, "SpeedPlate", hud.Object(), {{0, 1}, {24, -184}, {292, 116}, {0, 1}});
-    engine::RectTransform& number = Rect(world, "SpeedNumber", speed.Object(), {{0, 0.5f}, {12, 0}, {164, 116}, {0, 0.5f}});
+    engine::RectTransform& speed = HudPlate(world, "SpeedPlate", hud.Object(), {{0, 1}, {24, -184}, {310, 116}, {0, 1}});
+    engine::RectTransform& number = Rect(world, "SpeedNumber", speed.Object(), {{0, 0.5f}, {12, 0}, {180, 116}, {0, 0.5f}});
     w.SpeedText = &Label(world, "SpeedText", number.Object(), "0", 80, engine::TextAnchor::MiddleRight);
     w.SpeedText->bold = true;
-    engine::RectTransform& unit = Rect(world, "SpeedUnit", speed.Object(), {{1, 0.5f}, {-12, -16}, {100, 50}, {1, 0.5f}});
+    engine::RectTransform& unit = Rect(world, "SpeedUnit", speed.Object(), {{1, 0.5f}, {-14, -16}, {100, 50}, {1, 0.5f}});
     Label(world, "SpeedUnitText", unit.Object(), "km/h", 34, engine::TextAnchor::MiddleLeft, kAccent);
+
+    engine::RectTransform& aboard =
+        HudPlate(world, "PassengersPlate", hud.Object(), {{0, 1}, {24, -312}, {310, 64}, {0, 1}});
+    engine::RectTransform& count = Rect(world, "PassengersLine", aboard.Object(), {{0.5f, 0.5f}, {0, 0}, {280, 64}});
+    w.PassengersText = &Label(world, "PassengersText", count.Object(), "", 32, engine::TextAnchor::MiddleCenter, kAccent);
 }
 
 // The first level's card: how the controls drive and how a stop works, with its button.
