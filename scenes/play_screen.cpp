@@ -93,7 +93,9 @@ void BuildHud(engine::World& world, engine::GameObject& root, PlayScreenWidgets&
 void BuildHintPanel(engine::World& world, engine::GameObject& root, PlayScreenWidgets& w) {
     engine::GameObject& panel = ModalPanel(world, "HintPanel", root);
     w.HintPanel = &panel;
-    engine::RectTransform& card = Plate(world, "HintCard", panel, {{0.5f, 0.5f}, {0, 0}, {1240, 700}}, kCardColour);
+    engine::UiColor solid = kCardColour;
+    solid.a = 1.0f;  // nothing of the controls shows through the text
+    engine::RectTransform& card = Plate(world, "HintCard", panel, {{0.5f, 0.5f}, {0, 0}, {1240, 640}}, solid);
     engine::RectTransform& title = Rect(world, "HintTitle", card.Object(), {{0.5f, 1}, {0, -24}, {1160, 90}, {0.5f, 1}});
     Label(world, "HintTitleText", title.Object(), "HOW TO PLAY", 64, engine::TextAnchor::MiddleCenter, kAccent).bold = true;
     for (size_t i = 0; i < w.HintLines.size(); ++i) {
@@ -102,7 +104,7 @@ void BuildHintPanel(engine::World& world, engine::GameObject& root, PlayScreenWi
         engine::RectTransform& line = Rect(world, "HintLine" + n, card.Object(), {{0.5f, 1}, {0, y}, {1160, 64}, {0.5f, 1}});
         w.HintLines[i] = &Label(world, "HintLineText" + n, line.Object(), "", 36);
     }
-    w.HintDismissButton = &MakeButton(world, "HintDismissButton", card.Object(), {{0.5f, 0}, {0, 36}, {360, 140}, {0.5f, 0}},
+    w.HintDismissButton = &MakeButton(world, "HintDismissButton", card.Object(), {{0.5f, 0}, {0, 30}, {360, 140}, {0.5f, 0}},
                                       kGreen, "GOT IT", 56);
 }
 
