@@ -37,6 +37,8 @@ bool ChosenLevel(LevelMode& mode, int32_t& id) {
     return true;
 }
 
+constexpr float kSmallestLineFontSize = 24.0f;
+
 std::string KeyOf(const vehicle::KeyBindings& bindings, vehicle::DriveAction action) {
     const engine::Key key = bindings.Get(action, 0);
     return key == vehicle::kNoKey ? std::string("-") : std::string(vehicle::KeyName(key));
@@ -79,6 +81,11 @@ std::vector<std::string> FirstLevelHint::HintLines(LevelMode mode, int32_t contr
     };
 }
 
+void FirstLevelHint::FitOnOneLine(engine::Text& text, float fontSize) {
+    text.fontSize = fontSize;
+    while (text.fontSize > kSmallestLineFontSize && text.Layout().lines.size() > 1) text.fontSize -= 2.0f;
+}
+
 bool FirstLevelHint::IsShowing() const { return Shown(Panel); }
 
 void FirstLevelHint::OnHintDismissClick() {
@@ -106,9 +113,13 @@ void FirstLevelHint::Decide() {
                                            KeyOf(bindings, DriveAction::Brake), KeyOf(bindings, DriveAction::Right),
                                            KeyOf(bindings, DriveAction::Door)};
     const std::vector<std::string> lines = HintLines(mode, gm ? gm->GetControlType() : 1, keys);
-    for (size_t i = 0; i < Lines.size(); ++i)
-        if (engine::Text* text = Lines[i].Get()) text->text = i < lines.size() ? lines[i] : std::string();
     if (engine::GameObject* panel = Panel.Get()) panel->SetActive(true);
+    for (size_t i = 0; i < Lines.size(); ++i) {
+        engine::Text* text = Lines[i].Get();
+        if (!text) continue;
+        text->text = i < lines.size() ? lines[i] : std::string();
+        FitOnOneLine(*text, text->fontSize);
+    }
     GetWorld().SetTimeScale(0.0f);
 }
 

@@ -41,6 +41,10 @@ public:
     // 2 tilt; any other reads as the wheel) and the key names of gas, brake, left, right, door.
     static std::vector<std::string> HintLines(LevelMode mode, int32_t controlType, const std::vector<std::string>& keys);
 
+    // Sets `text` to `fontSize`, then shrinks it 2 units at a time (to 24 at least) until it keeps
+    // to one line: long key names must not push a line onto the next one.
+    static void FitOnOneLine(engine::Text& text, float fontSize);
+
 protected:
     void OnUpdate() override;
 

@@ -571,6 +571,23 @@ TEST_F(PlayScreenTest, EveryHudAndHintLabelFitsOnOneLineInItsRect) {
             }
     check(w.PlayPanel);
     EXPECT_GE(checked, 100u);
+
+    // A line too long for its rect (key names longer than today's, on a line narrowed here)
+    // shrinks until it fits; one that fits keeps the card's size.
+    engine::Text& keysLine = *w.HintLines[1];
+    const float cardSize = keysLine.fontSize;
+    keysLine.text = game::FirstLevelHint::HintLines(game::LevelMode::City, 1, {"Backspace", "Shift", "Enter", "Space", "Tab"})[1];
+    RectTransform& line = *RectOf(keysLine.Object().Parent());
+    const engine::UiVec2 width = line.sizeDelta;
+    line.sizeDelta.x = 900;
+    EXPECT_GT(keysLine.Layout().lines.size(), 1u) << "too long for the narrowed line";
+    game::FirstLevelHint::FitOnOneLine(keysLine, cardSize);
+    EXPECT_LT(keysLine.fontSize, cardSize);
+    EXPECT_GE(keysLine.fontSize, 24.0f);
+    EXPECT_EQ(keysLine.Layout().lines.size(), 1u);
+    line.sizeDelta = width;
+    game::FirstLevelHint::FitOnOneLine(keysLine, cardSize);
+    EXPECT_EQ(keysLine.fontSize, cardSize);
 }
 
 // The driving widgets wired to a bus's on-screen controls.
