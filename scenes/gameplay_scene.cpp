@@ -290,7 +290,6 @@ void BuildGamePlayScene(engine::World& world) {
     GameObject& arrow = BuildArrow(world);
     GameObject& mapRenderer = world.CreateObject("MiniMapRenderer", nullptr, false);
     auto& map = mapRenderer.AddComponent<minimap::Minimap>();
-    map.rightClearancePx = 180.0f;  // left of the pause button, which holds the top-right corner
     const int modeIndex = chosen.mode == LevelMode::Green ? 0 : (chosen.mode == LevelMode::Snow ? 1 : 2);
     const BuiltLevel& playing = levels[modeIndex][static_cast<size_t>(chosen.level - 1)];
     // The traffic drives the chosen city level's streets; elsewhere its object stays empty.
@@ -306,6 +305,8 @@ void BuildGamePlayScene(engine::World& world) {
     auto& ui = widgets.canvas->Object().AddComponent<game::PlayUI>();
     BindPlayScreen(ui, widgets);
     BindDrivingWidgets(widgets, controls);
+    BindHudAndHint(widgets);
+    map.frame = engine::RefTo(widgets.MiniMapFrame);  // left of the pause button, clear of the banner
     if (widgets.HornButton) {
         GameObject& hornObject = widgets.HornButton->Object();
         hornObject.AddComponent<engine::AudioSource>();

@@ -23,12 +23,9 @@ constexpr UiColor kWheelEdgeColour{0.08f, 0.1f, 0.14f, 0.85f};
 constexpr UiColor kPedalGas{0.16f, 0.55f, 0.3f, 0.92f};
 constexpr UiColor kPedalBrake{0.7f, 0.2f, 0.18f, 0.92f};
 
-// Time plate, pause and the inert indicator buttons along the top edge.
+// Pause and the inert indicator buttons along the top edge, clear of the standing banner's
+// place in the middle (640 units wide on a canvas at least 1600 wide).
 void BuildTopBar(engine::World& world, engine::GameObject& panel, PlayScreenWidgets& w) {
-    engine::RectTransform& plate = Plate(world, "TimePlate", panel, {{0.5f, 1}, {0, -24}, {360, 120}, {0.5f, 1}}, kPlateColour);
-    w.TimeText = &Label(world, "TimeText", plate.Object(), "00:00", 84);
-    w.TimeText->bold = true;
-
     w.PauseButton = &MakeButton(world, "PauseButton", panel, {{1, 1}, {-30, -24}, {150, 150}, {1, 1}}, kGrey, "II", 64,
                                 DiscTexture());
 
@@ -41,9 +38,9 @@ void BuildTopBar(engine::World& world, engine::GameObject& panel, PlayScreenWidg
         engine::GameObject** glowField;
     };
     const Indicator indicators[] = {
-        {"LeftSignalButton", "LeftSignalGlow", "\u25C0", 30, &w.LeftSignalButton, &w.LeftSignalGlow},
-        {"HazardLightButton", "HazardLightGlow", "\u26A0", 190, &w.HazardLightButton, &w.HazardLightGlow},
-        {"RightSignalButton", "RightSignalGlow", "\u25B6", 350, &w.RightSignalButton, &w.RightSignalGlow},
+        {"LeftSignalButton", "LeftSignalGlow", "\u25C0", 24, &w.LeftSignalButton, &w.LeftSignalGlow},
+        {"HazardLightButton", "HazardLightGlow", "\u26A0", 176, &w.HazardLightButton, &w.HazardLightGlow},
+        {"RightSignalButton", "RightSignalGlow", "\u25B6", 328, &w.RightSignalButton, &w.RightSignalGlow},
     };
     for (const Indicator& i : indicators) {
         engine::Button& button =
@@ -54,6 +51,61 @@ void BuildTopBar(engine::World& world, engine::GameObject& panel, PlayScreenWidg
               kAccent);
         *i.field = &button;
     }
+}
+
+// A HUD plate: a dim rounded plate that lets taps through to the camera drag under it.
+engine::RectTransform& HudPlate(engine::World& world, const std::string& name, engine::GameObject& parent, Place place) {
+    engine::RectTransform& plate = Plate(world, name, parent, place, kPlateColour);
+    plate.Object().GetComponent<engine::Image>()->raycastTarget = false;
+    return plate;
+}
+
+// The clock under the banner's place with the next goal under it; the speedometer and the
+// passengers aboard under the indicators. None of it takes a tap.
+void BuildHud(engine::World& world, engine::GameObject& root, PlayScreenWidgets& w) {
+    engine::RectTransform& hud = engine::CreateUiObject(world, "HudPanel", root);
+    hud.StretchToParent();
+    w.HudPanel = &hud.Object();
+
+    engine::RectTransform& time = HudPlate(world, "TimePlate", hud.Object(), {{0.5f, 1}, {0, -112}, {300, 104}, {0.5f, 1}});
+    w.TimeText = &Label(world, "TimeText", time.Object(), "00:00", 76);
+    w.TimeText->bold = true;
+
+    engine::RectTransform& progress =
+        HudPlate(world, "ProgressPlate", hud.Object(), {{0.5f, 1}, {0, -228}, {560, 64}, {0.5f, 1}});
+    engine::RectTransform& goal = Rect(world, "GoalLine", progress.Object(), {{0.5f, 0.5f}, {0, 0}, {520, 64}});
+    w.GoalText = &Label(world, "GoalText", goal.Object(), "", 32);
+
+    engine::RectTransform& speed = HudPlate(world, "SpeedPlate", hud.Object(), {{0, 1}, {24, -184}, {310, 116}, {0, 1}});
+    engine::RectTransform& number = Rect(world, "SpeedNumber", speed.Object(), {{0, 0.5f}, {12, 0}, {180, 116}, {0, 0.5f}});
+    w.SpeedText = &Label(world, "SpeedText", number.Object(), "0", 80, engine::TextAnchor::MiddleRight);
+    w.SpeedText->bold = true;
+    engine::RectTransform& unit = Rect(world, "SpeedUnit", speed.Object(), {{1, 0.5f}, {-14, -16}, {100, 50}, {1, 0.5f}});
+    Label(world, "SpeedUnitText", unit.Object(), "km/h", 34, engine::TextAnchor::MiddleLeft, kAccent);
+
+    engine::RectTransform& aboard =
+        HudPlate(world, "PassengersPlate", hud.Object(), {{0, 1}, {24, -312}, {310, 64}, {0, 1}});
+    engine::RectTransform& count = Rect(world, "PassengersLine", aboard.Object(), {{0.5f, 0.5f}, {0, 0}, {280, 64}});
+    w.PassengersText = &Label(world, "PassengersText", count.Object(), "", 32, engine::TextAnchor::MiddleCenter, kAccent);
+}
+
+// The first level's card: how the controls drive and how a stop works, with its button.
+void BuildHintPanel(engine::World& world, engine::GameObject& root, PlayScreenWidgets& w) {
+    engine::GameObject& panel = ModalPanel(world, "HintPanel", root);
+    w.HintPanel = &panel;
+    engine::UiColor solid = kCardColour;
+    solid.a = 1.0f;  // nothing of the controls shows through the text
+    engine::RectTransform& card = Plate(world, "HintCard", panel, {{0.5f, 0.5f}, {0, 0}, {1240, 640}}, solid);
+    engine::RectTransform& title = Rect(world, "HintTitle", card.Object(), {{0.5f, 1}, {0, -24}, {1160, 90}, {0.5f, 1}});
+    Label(world, "HintTitleText", title.Object(), "HOW TO PLAY", 64, engine::TextAnchor::MiddleCenter, kAccent).bold = true;
+    for (size_t i = 0; i < w.HintLines.size(); ++i) {
+        const std::string n = std::to_string(i + 1);
+        const float y = -124.0f - 66.0f * static_cast<float>(i);
+        engine::RectTransform& line = Rect(world, "HintLine" + n, card.Object(), {{0.5f, 1}, {0, y}, {1160, 64}, {0.5f, 1}});
+        w.HintLines[i] = &Label(world, "HintLineText" + n, line.Object(), "", 36);
+    }
+    w.HintDismissButton = &MakeButton(world, "HintDismissButton", card.Object(), {{0.5f, 0}, {0, 30}, {360, 140}, {0.5f, 0}},
+                                      kGreen, "GOT IT", 56);
 }
 
 // The left-handed driving controls: steering bottom-left, pedals bottom-right with the gear
@@ -199,6 +251,9 @@ PlayScreenWidgets BuildPlayScreen(engine::World& world) {
     w.PlayPanel = &play.Object();
     BuildTopBar(world, play.Object(), w);
     BuildDrivingControls(world, play.Object(), w);
+    // Outside PlayPanel: the clock stays while passengers board.
+    BuildHud(world, root, w);
+    w.MiniMapFrame = &Rect(world, "MiniMapFrame", root, {{1, 1}, {-204, -24}, {240, 240}, {1, 1}});
 
     // Outside PlayPanel: a stop hides the driving controls and shows this one.
     engine::Button& door =
@@ -207,6 +262,7 @@ PlayScreenWidgets BuildPlayScreen(engine::World& world) {
     w.OpenGateButton = &door.Object();
     w.OpenGateButton->SetActive(false);
 
+    BuildHintPanel(world, root, w);
     BuildModalPanels(world, root, w);
     BuildLoadingPanel(world, root, w);
     ShowDrivingWidgetsFor(w, vehicle::MobileControls::Mode());

@@ -9,6 +9,11 @@
 // stick beside them); the right-handed placements exist only as invisible reference rects,
 // the mirror images of the widgets they stand for. Every modal panel is a full-screen dim
 // backdrop that takes the pointer, so a tap never reaches the driving controls under it.
+// The top edge keeps the standing 320×50 dp banner's place free (top centre, 640×100 units
+// on every window shape): the clock and the progress plate stand below it, the indicators and
+// the speedometer left of it, the minimap and the pause button right of it. The HUD (clock,
+// speed, progress) is a panel of its own beside the driving controls, so it stays on screen
+// while passengers board and the controls are hidden.
 #include <array>
 #include <string_view>
 #include <vector>
@@ -61,6 +66,7 @@ struct PlayScreenWidgets {
     // Panels and covers.
     engine::GameObject* LoadingPanel = nullptr;            // shown at first
     engine::GameObject* PlayPanel = nullptr;               // the driving controls, shown
+    engine::GameObject* HudPanel = nullptr;                // clock, speed and progress, shown
     engine::GameObject* MobileDragPanel = nullptr;         // the camera drag area under them, shown
     engine::GameObject* PausePanel = nullptr;              // modals below: hidden at first
     engine::GameObject* LevelFailPanel = nullptr;
@@ -70,6 +76,7 @@ struct PlayScreenWidgets {
     engine::GameObject* DoubleRewardPanel = nullptr;       // shown within its (hidden) parent
     engine::GameObject* LevelCompletePanel = nullptr;      // hidden
     engine::GameObject* FeedbackPanel = nullptr;
+    engine::GameObject* HintPanel = nullptr;               // the first level's card, hidden
 
     // Glows (hidden at first).
     engine::GameObject* HeadlightButtonGlow = nullptr;
@@ -98,8 +105,15 @@ struct PlayScreenWidgets {
     engine::RectTransform* LeftButtonPositionInRightControl = nullptr;
     engine::RectTransform* GearPositionInRightControl = nullptr;
 
+    // Where the minimap draws: top right, left of the pause button (an invisible rect).
+    engine::RectTransform* MiniMapFrame = nullptr;
+
     // Texts.
-    engine::Text* TimeText = nullptr;                       // "00:00"
+    engine::Text* TimeText = nullptr;                       // "00:00", on HudPanel
+    engine::Text* SpeedText = nullptr;                      // "0", km/h, on HudPanel
+    engine::Text* GoalText = nullptr;                       // "", the next goal, on HudPanel
+    engine::Text* PassengersText = nullptr;                 // "", passengers aboard, on HudPanel
+    std::array<engine::Text*, 5> HintLines{};               // the lines of the hint card, ""
     engine::Text* RewardText = nullptr;                     // "0"
     engine::Text* RewardTextOnRewardPanel = nullptr;        // "0"
     engine::Text* DoubleRewardTextOnRewardPanel = nullptr;  // "0"
@@ -126,6 +140,7 @@ struct PlayScreenWidgets {
     engine::Button* CloseDoubleRewardButton = nullptr;
     engine::Button* RateUsButton = nullptr;
     engine::Button* CloseFeedbackButton = nullptr;
+    engine::Button* HintDismissButton = nullptr;  // "GOT IT" on the hint card
     engine::Button* HeadlightButton = nullptr;
     engine::Button* CameraButton = nullptr;
     engine::Button* HornButton = nullptr;

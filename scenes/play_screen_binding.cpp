@@ -7,11 +7,13 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/level/first_level_hint.h"
 #include "game/level/horn.h"
 #include "game/level/key_actions.h"
 #include "game/level/key_binding_store.h"
 #include "game/level/level_manager.h"
 #include "game/level/play_buttons.h"
+#include "game/level/play_hud.h"
 #include "game/level/play_ui.h"
 #include "packages/vehicle/car_controller.h"
 #include "scenes/play_screen.h"
@@ -154,6 +156,31 @@ void BindGearAndKeys(PlayScreenWidgets& w, game::LevelManager& level) {
         if (pad && !padBound) keys.padBindings.push_back({*pad, b.press, b.release});
         keys.bindings.push_back(std::move(b));
     }
+}
+
+void BindHudAndHint(PlayScreenWidgets& w) {
+    if (!w.canvas) return;
+    engine::GameObject& root = w.canvas->Object();
+    // The card first: it decides before the HUD in the frame the loading cover lifts.
+    auto& hint = root.AddComponent<game::FirstLevelHint>();
+    hint.Panel = engine::RefTo(w.HintPanel);
+    hint.LoadingPanel = engine::RefTo(w.LoadingPanel);
+    for (engine::Text* line : w.HintLines) hint.Lines.push_back(engine::RefTo(line));
+    if (w.HintDismissButton) {
+        const engine::Ref<game::FirstLevelHint> ref = engine::RefTo(&hint);
+        w.HintDismissButton->AddClick(game::FirstLevelHint::kDismissHandler, "", [ref] {
+            if (game::FirstLevelHint* h = ref.Get()) h->OnHintDismissClick();
+        });
+    }
+    auto& hud = root.AddComponent<game::PlayHud>();
+    hud.HudPanel = engine::RefTo(w.HudPanel);
+    hud.DrivingPanel = engine::RefTo(w.PlayPanel);
+    for (GameObject* cover : {w.LoadingPanel, w.PausePanel, w.LevelFailPanel, w.TimeUpPanel, w.ExtraTimePanel,
+                              w.LevelCompleteMainPanel, w.FeedbackPanel, w.HintPanel})
+        if (cover) hud.Covers.push_back(engine::RefTo(cover));
+    hud.SpeedText = engine::RefTo(w.SpeedText);
+    hud.GoalText = engine::RefTo(w.GoalText);
+    hud.PassengersText = engine::RefTo(w.PassengersText);
 }
 
 }  // namespace scenes

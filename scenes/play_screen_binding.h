@@ -17,5 +17,8 @@ void BindPlayScreen(game::PlayUI& ui, PlayScreenWidgets& w);
 // key map (PlayKeys) and the controller's fixed buttons press the screen's buttons (the horn is
 // held while its key is, unless it toggles). Adds a KeyActions to the canvas object.
 void BindGearAndKeys(PlayScreenWidgets& w, game::LevelManager& level);
+// The HUD (clock, speed, progress; PlayHud) and the first level's hint card (FirstLevelHint),
+// added to the canvas object; the hint's button is bound to its dismiss handler.
+void BindHudAndHint(PlayScreenWidgets& w);
 
 }  // namespace scenes

@@ -240,6 +240,7 @@ void Gameplay::ActiveBusControls() {
     SetShown(ParkingCamera, false);
     seated_ = Passengers;
     Invoke("SetPassengersOnSeat", 1.0f);
+    if (atStop_) passengersOfServedStops_ += PassengersCount;
     atStop_ = false;
     ++pickPointCount_;
     const LevelData* level = CurrentLevel();

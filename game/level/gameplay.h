@@ -55,6 +55,9 @@ public:
     int32_t PickPointCount() const { return pickPointCount_; }
     // True from arrival at a stop until the bus departs from it.
     bool IsAtStop() const { return atStop_; }
+    // Passengers seated on the bus: those of the stops served, and those of the current stop
+    // who have sat down so far.
+    int32_t PassengersAboard() const { return passengersOfServedStops_ + (atStop_ ? PassengersSitCount : 0); }
 
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerStay(engine::Collider& other) override;
@@ -86,6 +89,7 @@ private:
     bool isDriverCameraActive_ = false;
     int32_t pickPointCount_ = 0;
     bool atStop_ = false;
+    int32_t passengersOfServedStops_ = 0;
     bool doorSequenceStarted_ = false;
     BusSafetyNet safetyNet_;
     std::vector<engine::Ref<engine::GameObject>> seated_;  // the stop just served, for SetPassengersOnSeat

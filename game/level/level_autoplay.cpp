@@ -9,6 +9,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
+#include "game/level/first_level_hint.h"
 #include "game/level/gameplay.h"
 #include "game/level/level_data.h"
 #include "game/level/level_definition.h"
@@ -78,6 +79,7 @@ void LevelAutoplay::OnUpdate() {
         if (!BeginAutoplay(problem)) engine::Log("autoplay: cannot start: " + problem);
     }
     if (!driving_ || HasOutcome()) return;
+    DismissHint();
     WatchEvents();
     PressDoorAtStop();
     DeclineExtraTime();
@@ -152,6 +154,14 @@ void LevelAutoplay::PressDoorAtStop() {
         doorPressed_ = true;
     }
     if (doorPressed_) Report("door button pressed");
+}
+
+void LevelAutoplay::DismissHint() {
+    // The first level's card holds the level still: read, and on.
+    engine::Button* gotIt = engine::FindButtonByHandler(GetWorld(), FirstLevelHint::kDismissHandler, "");
+    if (!gotIt || !gotIt->Object().ActiveInHierarchy()) return;
+    Report("hint shown; dismissing it");
+    gotIt->Click();
 }
 
 void LevelAutoplay::DeclineExtraTime() {

@@ -1,9 +1,10 @@
 #pragma once
 // The autopilot at the wheel of the running level, as a player would drive it: it follows the
 // level's roads to the next destination (the current stop, then the drop point), presses the
-// door button at each stop, declines the extra time, and logs the level's events with their game
-// times ("autoplay: 31.4 s: stop 1 reached"). The level's outcome is read from the play screen:
-// it is there once the outcome's panel shows, after the interstitial and the save.
+// door button at each stop, dismisses the first level's hint, declines the extra time, and logs
+// the level's events with their game times ("autoplay: 31.4 s: stop 1 reached"). The level's
+// outcome is read from the play screen: it is there once the outcome's panel shows, after the
+// interstitial and the save.
 //
 // It is the world's ScriptAutoplay while its scene lives, so the `autoplay` step of a script can
 // hand it the level; `startAtOnce` puts it at the wheel from the level's first frame (--autoplay).
@@ -42,6 +43,7 @@ private:
     void WatchEvents();
     void RouteToNextDestination();
     void PressDoorAtStop();
+    void DismissHint();
     void DeclineExtraTime();
     void ReadOutcome();
 

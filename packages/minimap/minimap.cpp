@@ -5,6 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/render/overlay_registry.h"
+#include "engine/ui/rect_transform.h"
 
 namespace minimap {
 namespace {
@@ -111,11 +112,21 @@ void Minimap::OnUpdate() {
 
 void Minimap::BuildOverlay(engine::DrawList2D& list, int widthPx, int heightPx) {
     const engine::GameObject* bus = start.Get();
-    const float scale = static_cast<float>(heightPx) / 1080.0f;
-    const float side = sizePx * scale, margin = marginPx * scale, half = side * 0.5f;
+    float scale = static_cast<float>(heightPx) / 1080.0f;
+    float side = sizePx * scale;
     MapFrame f{};
-    f.centreX = static_cast<float>(widthPx) - margin - rightClearancePx * scale - half;
-    f.centreY = margin + half;
+    f.centreX = static_cast<float>(widthPx) - (marginPx + rightClearancePx) * scale - side * 0.5f;
+    f.centreY = marginPx * scale + side * 0.5f;
+    if (const engine::RectTransform* box = frame.Get()) {
+        // Placed by the UI: the square fills the middle of the frame, scaled as the UI is.
+        const engine::UiRect px = box->ScreenRect();
+        side = std::min(px.width, px.height);
+        scale = side / std::max(sizePx, 1.0f);
+        f.centreX = px.x + px.width * 0.5f;
+        f.centreY = px.y + px.height * 0.5f;
+    }
+    if (side < 1.0f) return;
+    const float half = side * 0.5f;
     f.pxPerMetre = half / std::max(visibleRadius, 1.0f);
     f.origin = bus ? bus->Position() : Vec3{};
     const Vec3 heading = bus ? bus->Forward() : Vec3::Forward();
@@ -126,8 +137,8 @@ void Minimap::BuildOverlay(engine::DrawList2D& list, int widthPx, int heightPx) 
     // A light edge round the dark square, and a dark casing round every light mark inside it:
     // the map reads over snow and bright sky as well as over dark ground.
     const float edge = 2.0f * scale;
-    const uint8_t frame[4] = {235, 238, 242, 255}, casing[4] = {12, 14, 18, 255};
-    Rectangle(list, f.centreX - half, f.centreY - half, f.centreX + half, f.centreY + half, frame);
+    const uint8_t rim[4] = {235, 238, 242, 255}, casing[4] = {12, 14, 18, 255};
+    Rectangle(list, f.centreX - half, f.centreY - half, f.centreX + half, f.centreY + half, rim);
     const uint8_t panel[4] = {20, 24, 30, 225};
     Rectangle(list, f.centreX - half + edge, f.centreY - half + edge, f.centreX + half - edge, f.centreY + half - edge, panel);
 

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/ref.h"
 #include "engine/render/draw_list_2d.h"
+#include "engine/ui/rect_transform.h"
 #include "packages/minimap/road_map.h"
 
 namespace minimap {
@@ -21,6 +22,9 @@ public:
     float sizePx = 240.0f;                    // side of the square at a 1080-pixel-high window
     float marginPx = 24.0f;
     float rightClearancePx = 0.0f;           // more room on its right (for buttons in that corner)
+    // When set, the map fills the middle of this UI rect instead (its smaller side), so that it
+    // scales and moves with the screen's layout; sizePx then only scales its lines and marks.
+    engine::Ref<engine::RectTransform> frame;
     float rerouteDistance = 5.0f;             // metres the start moves before the route is found again
 
     // The route as last found (world points); empty without start or destination.

@@ -114,11 +114,12 @@ TEST_F(WindowedGameTest, ShowcaseScreenshotShowsSkyAboveASceneOfManyColours) {
 }
 
 // A pause shows an interstitial after the second of the ad-may-appear panel: paused 2.5 s into a
-// level, the test ad covers the dimmed game from about 3.5 s on.
+// level (its first-level hint dismissed), the test ad covers the dimmed game from about 3.5 s on.
 TEST_F(WindowedGameTest, AFullScreenAdDrawsItsCardOverTheDimmedGame) {
     const auto png = dir.Path() / "ad.png";
     const auto script = dir.Path() / "pause.txt";
-    std::ofstream(script) << "wait 2.5\ntap OnPauseClick\nwait 2.5\nscreenshot " << png.string() << "\n";
+    std::ofstream(script) << "wait 2.5\ntap OnHintDismissClick\ntap OnPauseClick\nwait 2.5\nscreenshot " << png.string()
+                          << "\n";
     const test::ProgramResult run =
         RunWindowed({"--play", "green", "1", "--ads", "fill=1,latency=0.2,length=6", "--script", script.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;

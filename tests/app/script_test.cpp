@@ -116,7 +116,7 @@ TEST_F(ScriptTest, ATapOnAButtonUnderAFullScreenAdFailsNamingTheCover) {
     const auto run = RunFile(kKeptScripts / "full_screen_ad_covers_panel.txt",
                              {"--play", "green", "1", "--ads", "fill=1,latency=0.1,length=5", "--seconds", "300"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("full_screen_ad_covers_panel.txt:10: tap OnETYesNoButtonClick(No): the button is "
+    EXPECT_THAT(run.err, HasSubstr("full_screen_ad_covers_panel.txt:12: tap OnETYesNoButtonClick(No): the button is "
                                    "covered by 'MobileAds Full-Screen Ad/Ad Background"));
 }
 

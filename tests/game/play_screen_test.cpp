@@ -16,12 +16,17 @@
 #include "engine/render/overlay_registry.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/font_cache.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_hit_test.h"
+#include "game/ads/ads_manager.h"
+#include "game/level/first_level_hint.h"
+#include "packages/mobileads/banner_overlay.h"
 #include "packages/vehicle/controls_mobile.h"
+#include "scenes/ads_service_object.h"
 #include "scenes/play_screen.h"
 
 namespace {
@@ -151,6 +156,64 @@ protected:
     }
 
     engine::UiVec2 CentreOf(const engine::Component& c) const { return RectOf(&c.Object())->ScreenCenter(); }
+
+    // A placement of the driving controls: a control type and a side.
+    struct Layout {
+        const char* name;
+        ControlMode mode;
+        bool right;
+    };
+    static constexpr Layout kLayouts[] = {
+        {"touch left", ControlMode::TouchButtons, false}, {"touch right", ControlMode::TouchButtons, true},
+        {"wheel left", ControlMode::SteeringWheel, false}, {"wheel right", ControlMode::SteeringWheel, true},
+        {"tilt left", ControlMode::Tilt, false},           {"tilt right", ControlMode::Tilt, true},
+    };
+
+    // The scene's own placements of the movable widgets, before any layout moved them.
+    struct Saved {
+        RectTransform* rect;
+        engine::UiVec2 anchorMin, anchorMax, pivot, position;
+    };
+    std::vector<Saved> saved_;
+
+    // Lays the controls out as the screen's controller does for `layout` (from the scene's own
+    // placements) and returns the movable widgets that show.
+    std::vector<RectTransform*> ApplyLayout(const Layout& layout) {
+        RectTransform* gear = RectOf(w.Gear);
+        if (saved_.empty())
+            for (RectTransform* r : {w.Gas, w.Brake, w.LeftButton, w.RightButton, w.Steering, gear})
+                saved_.push_back({r, r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition});
+        for (const Saved& s : saved_) {
+            s.rect->SetAnchors(s.anchorMin, s.anchorMax);
+            s.rect->pivot = s.pivot;
+            s.rect->anchoredPosition = s.position;
+        }
+        scenes::ShowDrivingWidgetsFor(w, layout.mode);
+        if (layout.right) {
+            PlaceAt(*w.Gas, *w.GasPositionInRightControl);
+            PlaceAt(*gear, *w.GearPositionInRightControl);
+            if (layout.mode == ControlMode::Tilt) {
+                PlaceAt(*w.Brake, *w.BrakePositionInTiltRightControl);
+            } else {
+                PlaceAt(*w.Brake, *w.BrakePositionInRightControl);
+                PlaceAt(*w.Steering, *w.SteeringPositionInRightControl);
+                PlaceAt(*w.LeftButton, *w.LeftButtonPositionInRightControl);
+                PlaceAt(*w.RightButton, *w.RightButtonPositionInRightControl);
+            }
+        } else if (layout.mode == ControlMode::Tilt) {
+            PlaceAt(*w.Brake, *w.BrakePositionInTiltLeftControl);
+        }
+        std::vector<RectTransform*> shown;
+        for (const Saved& s : saved_)
+            if (s.rect->Object().ActiveInHierarchy()) shown.push_back(s.rect);
+        return shown;
+    }
+
+    // The plates of the HUD: clock, next goal, speedometer, passengers aboard.
+    std::vector<GameObject*> HudPlates() const {
+        return {world.FindObject("TimePlate", true), world.FindObject("ProgressPlate", true),
+                world.FindObject("SpeedPlate", true), world.FindObject("PassengersPlate", true)};
+    }
 };
 
 TEST_F(PlayScreenTest, EveryNamedObjectExistsOnceUnderItsName) {
@@ -225,53 +288,13 @@ TEST_F(PlayScreenTest, RightHandedReferencesAreTheMirrorOfTheLeftHandedWidgets) 
 // Each placement of the controls, for every control type and side, keeps the shown driving
 // widgets and the fixed buttons apart and on the canvas.
 TEST_F(PlayScreenTest, NoLayoutPutsOneControlOverAnother) {
-    struct Layout {
-        const char* name;
-        ControlMode mode;
-        bool right;
-    };
-    const Layout layouts[] = {
-        {"touch left", ControlMode::TouchButtons, false}, {"touch right", ControlMode::TouchButtons, true},
-        {"wheel left", ControlMode::SteeringWheel, false}, {"wheel right", ControlMode::SteeringWheel, true},
-        {"tilt left", ControlMode::Tilt, false},           {"tilt right", ControlMode::Tilt, true},
-    };
-    RectTransform* gear = RectOf(w.Gear);
-    const std::vector<RectTransform*> moving = {w.Gas, w.Brake, w.LeftButton, w.RightButton, w.Steering, gear};
-    struct Saved {
-        engine::UiVec2 anchorMin, anchorMax, pivot, position;
-    };
-    std::vector<Saved> saved;
-    for (RectTransform* r : moving) saved.push_back({r->anchorMin, r->anchorMax, r->pivot, r->anchoredPosition});
-
-    for (const Layout& layout : layouts) {
+    for (const Layout& layout : kLayouts) {
         SCOPED_TRACE(layout.name);
-        for (size_t i = 0; i < moving.size(); ++i) {
-            moving[i]->SetAnchors(saved[i].anchorMin, saved[i].anchorMax);
-            moving[i]->pivot = saved[i].pivot;
-            moving[i]->anchoredPosition = saved[i].position;
-        }
-        scenes::ShowDrivingWidgetsFor(w, layout.mode);
-        if (layout.right) {
-            PlaceAt(*w.Gas, *w.GasPositionInRightControl);
-            PlaceAt(*gear, *w.GearPositionInRightControl);
-            if (layout.mode == ControlMode::Tilt) {
-                PlaceAt(*w.Brake, *w.BrakePositionInTiltRightControl);
-            } else {
-                PlaceAt(*w.Brake, *w.BrakePositionInRightControl);
-                PlaceAt(*w.Steering, *w.SteeringPositionInRightControl);
-                PlaceAt(*w.LeftButton, *w.LeftButtonPositionInRightControl);
-                PlaceAt(*w.RightButton, *w.RightButtonPositionInRightControl);
-            }
-        } else if (layout.mode == ControlMode::Tilt) {
-            PlaceAt(*w.Brake, *w.BrakePositionInTiltLeftControl);
-        }
-        std::vector<RectTransform*> shown;
-        for (RectTransform* r : moving)
-            if (r->Object().ActiveInHierarchy()) shown.push_back(r);
+        std::vector<RectTransform*> shown = ApplyLayout(layout);
         for (engine::Button* b : {w.PauseButton, w.HeadlightButton, w.CameraButton, w.HornButton, w.LeftSignalButton,
                                   w.HazardLightButton, w.RightSignalButton, w.DoorButton})
             shown.push_back(RectOf(b));
-        shown.push_back(RectOf(w.TimeText->Object().Parent()));
+        for (GameObject* plate : HudPlates()) shown.push_back(RectOf(plate));
         EXPECT_EQ(w.Steering->Object().ActiveInHierarchy(), layout.mode == ControlMode::SteeringWheel);
         EXPECT_EQ(w.LeftButton->Object().ActiveInHierarchy(), layout.mode == ControlMode::TouchButtons);
         for (size_t i = 0; i < shown.size(); ++i) {
@@ -415,6 +438,157 @@ TEST_F(PlayScreenTest, ThePausePanelListsEveryKeyOfTheKeyMap) {
     }
     EXPECT_EQ(std::count(keyText.begin(), keyText.end(), '\n'), std::count(actionText.begin(), actionText.end(), '\n'))
         << "the two columns keep line for line";
+}
+
+// The banners that can stand on the screen while the bus is driven or passengers board: the ad
+// service's standing banner (index 0), shown from the loading screen on and never hidden. The
+// big banner (index 1) is hidden as the level opens and shows only with the pause and end
+// panels, whose cards keep clear of it (NoCardLiesUnderTheBigBanner).
+std::vector<UiRect> BannersDuringPlay(engine::UiVec2 canvas) {
+    engine::World adsWorld;
+    const game::AdsManager& ads = scenes::BuildAdsService(adsWorld);
+    std::vector<UiRect> rects;
+    for (size_t index : {size_t{0}}) {
+        if (index >= ads.bannerAd_Admob.size()) {
+            ADD_FAILURE() << "no banner placement " << index;
+            continue;
+        }
+        const game::Banner_Admob& banner = ads.bannerAd_Admob[index];
+        const mobileads::BannerPlacement place =
+            mobileads::PlaceBanner(banner.GetBannerAdSize(), banner.GetBannerPosition(), canvas);
+        const engine::UiVec2 at = engine::Scale(place.anchor, canvas) - engine::Scale(place.anchor, place.sizeUnits);
+        rects.push_back({at.x, at.y, place.sizeUnits.x, place.sizeUnits.y});
+    }
+    adsWorld.Shutdown();
+    return rects;
+}
+
+struct WindowCase {
+    int width, height;
+};
+// The window shapes the menus are laid out for (MainMenuSceneTest).
+constexpr WindowCase kWindows[] = {{1920, 1080}, {1280, 720}, {2560, 1080}, {1440, 1080}, {1280, 1024}, {800, 600}};
+
+// At every window shape and every placement of the controls, no banner lies over the clock,
+// the HUD, the pause button, the minimap or a control, and these keep apart on the canvas:
+// while driving, and while passengers board (door button and HUD, the controls hidden).
+TEST_F(PlayScreenTest, NoBannerCoversTheHudTheMinimapOrAControlAtAnyWindowShape) {
+    HideCovers();
+    for (const WindowCase& window : kWindows) {
+        screen.widthPx = window.width;
+        screen.heightPx = window.height;
+        Frame();
+        const engine::UiVec2 canvas = RectOf(ObjectOf(w.canvas))->Size();
+        const std::vector<UiRect> banners = BannersDuringPlay(canvas);
+        ASSERT_FALSE(banners.empty());
+        const std::string where = std::to_string(window.width) + "x" + std::to_string(window.height);
+        for (const Layout& layout : kLayouts) {
+            SCOPED_TRACE(where + " " + layout.name);
+            std::vector<RectTransform*> driving = ApplyLayout(layout);
+            for (engine::Button* b : {w.PauseButton, w.HeadlightButton, w.CameraButton, w.HornButton, w.LeftSignalButton,
+                                      w.HazardLightButton, w.RightSignalButton})
+                driving.push_back(RectOf(b));
+            std::vector<RectTransform*> boarding = {RectOf(w.DoorButton), w.MiniMapFrame};
+            for (GameObject* plate : HudPlates()) {
+                driving.push_back(RectOf(plate));
+                boarding.push_back(RectOf(plate));
+            }
+            driving.push_back(w.MiniMapFrame);
+            for (const auto* state : {&driving, &boarding}) {
+                const std::vector<RectTransform*>& shown = *state;
+                for (size_t i = 0; i < shown.size(); ++i) {
+                    const UiRect a = shown[i]->Rect();
+                    const std::string name = shown[i]->Object().Name();
+                    EXPECT_TRUE(a.XMin() >= 0 && a.YMin() >= 0 && a.XMax() <= canvas.x && a.YMax() <= canvas.y)
+                        << name << " leaves the canvas: " << Describe(a);
+                    for (const UiRect& banner : banners)
+                        EXPECT_FALSE(Overlap(a, banner)) << "the banner " << Describe(banner) << " covers " << name << " "
+                                                         << Describe(a);
+                    for (size_t j = i + 1; j < shown.size(); ++j)
+                        EXPECT_FALSE(Overlap(a, shown[j]->Rect()))
+                            << name << " " << Describe(a) << " over " << shown[j]->Object().Name() << " "
+                            << Describe(shown[j]->Rect());
+                }
+            }
+        }
+    }
+}
+
+// The clock is on the HUD panel beside the driving controls (a stop hides those), and the HUD
+// takes no tap: a drag on it still turns the camera.
+TEST_F(PlayScreenTest, TheClockIsOnTheHudBesideTheDrivingControlsAndTheHudTakesNoTap) {
+    HideCovers();
+    ASSERT_NE(w.HudPanel, nullptr);
+    EXPECT_TRUE(w.TimeText->Object().IsChildOf(*w.HudPanel));
+    EXPECT_FALSE(w.TimeText->Object().IsChildOf(*w.PlayPanel));
+    EXPECT_FALSE(w.HudPanel->IsChildOf(*w.PlayPanel));
+    for (engine::Text* text : {w.SpeedText, w.GoalText, w.PassengersText}) {
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->Object().IsChildOf(*w.HudPanel)) << text->Object().Name();
+    }
+    w.PlayPanel->SetActive(false);  // as at a stop
+    EXPECT_TRUE(w.TimeText->Object().ActiveInHierarchy());
+    for (GameObject* plate : HudPlates()) {
+        const engine::UiHit hit = engine::HitTestUi(world, RectOf(plate)->ScreenCenter());
+        EXPECT_EQ(hit.object, w.MobileDragPanel) << plate->Name() << " hit " << (hit.object ? hit.object->Name() : "nothing");
+    }
+}
+
+// The HUD's and the hint card's labels, with the longest texts they take, keep on one line
+// inside their rects (as the menu's labels do).
+TEST_F(PlayScreenTest, EveryHudAndHintLabelFitsOnOneLineInItsRect) {
+    w.TimeText->text = "00:00";
+    w.SpeedText->text = "999";
+    w.PassengersText->text = "Aboard 99/99";
+    const std::vector<std::string> goals = {"Next: checkpoint 99 of 99", "Stop 10 of 10: boarding 10/10",
+                                            "Next: stop 10 of 10", "Next: drop point"};
+    const std::vector<std::vector<std::string>> keyMaps = {{"W", "A", "S", "D", "E"},
+                                                           {"Up", "Left", "Down", "Right", "Space"},
+                                                           {"Enter", "Shift", "Space", "Tab", "F12"}};
+    size_t checked = 0;
+    auto check = [&](GameObject* root) {
+        for (engine::Text* label : root->GetComponentsInChildren<engine::Text>(true)) {
+            if (label->text.empty()) continue;
+            const engine::TextLayout& layout = label->Layout();
+            const engine::UiVec2 size = RectOf(label)->Size();
+            ASSERT_FALSE(layout.lines.empty()) << label->Object().Name();
+            EXPECT_EQ(layout.lines.size(), 1u) << label->Object().Name() << " '" << label->text << "' wraps";
+            EXPECT_LE(layout.lines.front().width, size.x) << label->Object().Name() << " '" << label->text << "'";
+            EXPECT_LE(layout.height, size.y) << label->Object().Name();
+            ++checked;
+        }
+    };
+    for (const std::string& goal : goals) {
+        w.GoalText->text = goal;
+        check(w.HudPanel);
+    }
+    for (game::LevelMode mode : {game::LevelMode::Green, game::LevelMode::Snow, game::LevelMode::City})
+        for (int32_t control : {0, 1, 2})
+            for (const auto& keys : keyMaps) {
+                const std::vector<std::string> lines = game::FirstLevelHint::HintLines(mode, control, keys);
+                ASSERT_EQ(lines.size(), w.HintLines.size());
+                for (size_t i = 0; i < lines.size(); ++i) w.HintLines[i]->text = lines[i];
+                check(w.HintPanel);
+            }
+    check(w.PlayPanel);
+    EXPECT_GE(checked, 100u);
+
+    // A line too long for its rect (key names longer than today's, on a line narrowed here)
+    // shrinks until it fits; one that fits keeps the card's size.
+    engine::Text& keysLine = *w.HintLines[1];
+    const float cardSize = keysLine.fontSize;
+    keysLine.text = game::FirstLevelHint::HintLines(game::LevelMode::City, 1, {"Backspace", "Shift", "Enter", "Space", "Tab"})[1];
+    RectTransform& line = *RectOf(keysLine.Object().Parent());
+    const engine::UiVec2 width = line.sizeDelta;
+    line.sizeDelta.x = 900;
+    EXPECT_GT(keysLine.Layout().lines.size(), 1u) << "too long for the narrowed line";
+    game::FirstLevelHint::FitOnOneLine(keysLine, cardSize);
+    EXPECT_LT(keysLine.fontSize, cardSize);
+    EXPECT_GE(keysLine.fontSize, 24.0f);
+    EXPECT_EQ(keysLine.Layout().lines.size(), 1u);
+    line.sizeDelta = width;
+    game::FirstLevelHint::FitOnOneLine(keysLine, cardSize);
+    EXPECT_EQ(keysLine.fontSize, cardSize);
 }
 
 // The driving widgets wired to a bus's on-screen controls.

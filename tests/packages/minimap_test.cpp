@@ -1,7 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "engine/core/world.h"
 #include "engine/render/overlay_registry.h"
+#include "engine/render/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_factory.h"
 #include "packages/minimap/minimap.h"
 
 namespace {
@@ -107,6 +114,52 @@ TEST(MinimapTest, TheDestinationStaysOnTheMapAndTheMarksHaveDarkCasings) {
     }
     EXPECT_EQ(white, 4) << "one diamond";
     EXPECT_GE(dark, 4 * 3) << "casings under the route, the destination and the bus";
+}
+
+// Given a UI frame, the map fills that rect's square as the canvas lays it out for the window,
+// so it keeps its place among the screen's widgets at every window shape.
+TEST(MinimapTest, AFrameOfTheUiPlacesAndSizesTheSquare) {
+    engine::OverlayRegistry overlays;
+    engine::Screen screen{1280, 1024};
+    engine::World world;
+    world.ProvideService(&overlays);
+    world.ProvideService(&screen);
+    engine::Canvas& canvas = engine::CreateCanvas(world, "Canvas");
+    engine::RectTransform& box = engine::CreateUiObject(world, "MiniMapFrame", canvas.Object());
+    box.SetAnchors({1, 1}, {1, 1});
+    box.pivot = {1, 1};
+    box.anchoredPosition = {-204, -24};
+    box.sizeDelta = {240, 240};
+    auto& bus = world.CreateObject("Bus");
+    auto& mapObject = world.CreateObject("MiniMap", nullptr, false);
+    auto& map = mapObject.AddComponent<minimap::Minimap>();
+    map.roads = Streets();
+    map.start = engine::RefTo(&bus);
+    map.frame = engine::RefTo(&box);
+    mapObject.SetActive(true);
+    world.Step(1.0 / 60.0);
+
+    for (const auto& [width, height] : {std::pair{1280, 1024}, std::pair{2560, 1080}, std::pair{800, 600}}) {
+        screen.widthPx = width;
+        screen.heightPx = height;
+        const engine::UiRect px = box.ScreenRect();
+        ASSERT_GT(px.width, 10.0f);
+        engine::DrawList2D list;
+        overlays.BuildAll(list, width, height);
+        ASSERT_FALSE(list.vertices.empty());
+        float left = 1e9f, right = -1e9f, top = 1e9f, bottom = -1e9f;
+        for (const auto& v : list.vertices) {
+            left = std::min(left, v.x);
+            right = std::max(right, v.x);
+            top = std::min(top, v.y);
+            bottom = std::max(bottom, v.y);
+        }
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        EXPECT_NEAR(left, px.x, 0.5f);
+        EXPECT_NEAR(right, px.x + px.width, 0.5f);
+        EXPECT_NEAR(top, px.y, 0.5f);
+        EXPECT_NEAR(bottom, px.y + px.height, 0.5f);
+    }
 }
 
 }  // namespace
