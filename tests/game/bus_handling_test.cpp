@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -53,6 +52,7 @@ vehicle::VehicleTuning BusOnRoad(int bus, LevelMode mode) {
 class Road {
 public:
     Road(const vehicle::VehicleTuning& tuning, float grade = 0.0f) {
+        world_.CreateSystem<engine::PhysicsWorld>();
         vehicle::MobileControls::SetMode(vehicle::ControlMode::TouchButtons);
         world_.ProvideService<engine::InputState>(&input_);
         const engine::Quat tilt = engine::Quat::Euler({-std::atan(grade) * kRadToDeg, 0.0f, 0.0f});
@@ -127,7 +127,6 @@ public:
 private:
     engine::InputState input_;
     engine::World world_;
-    engine::PhysicsWorld& physics_ = world_.CreateSystem<engine::PhysicsWorld>();
     engine::GameObject* bus_ = nullptr;
     vehicle::CarController* car_ = nullptr;
 };
