@@ -62,7 +62,6 @@ using game::LevelMode;
 constexpr int kLevelsPerMode = 15;
 // Traffic cars of city level `level`: more with every level.
 constexpr int CityCarsOf(int level) { return 12 + 2 * level; }
-constexpr float kSnowGrip = 0.7f;  // tyre grip on the snow road, against dry asphalt
 constexpr LevelMode kModes[] = {LevelMode::Green, LevelMode::Snow, LevelMode::City};
 
 // The level the game state has chosen (green 1 when none is), for what the scene sets up once
@@ -273,8 +272,10 @@ void BuildGamePlayScene(engine::World& world) {
     auto& controls = controlsObject.AddComponent<vehicle::MobileControls>();
     std::vector<GameObject*> buses = BuildBuses(world, controls, chase);
     // Packed snow holds the tyres less well: bends want a gentler speed in Snow.
-    if (chosen.mode == LevelMode::Snow)
-        for (GameObject* bus : buses) bus->GetComponent<vehicle::CarController>()->tuning.frictionSlip *= kSnowGrip;
+    for (GameObject* bus : buses) {
+        auto* car = bus->GetComponent<vehicle::CarController>();
+        car->tuning = car->tuning.OnRoadGrip(game::RoadGrip(chosen.mode));
+    }
     // A tall bus would hide the road ahead from the usual height: the camera rides over its roof.
     if (auto* car = buses[static_cast<size_t>(chosen.bus)]->GetComponent<vehicle::CarController>()) {
         view.targetRoof = BusRoofHeight(car->tuning);

@@ -19,6 +19,8 @@ const char* LevelModeName(LevelMode mode) {
     return "green";
 }
 
+float RoadGrip(LevelMode mode) { return mode == LevelMode::Snow ? 0.7f : 1.0f; }
+
 std::vector<engine::Vec3> MapDestinations(const LevelDefinition& level) {
     std::vector<engine::Vec3> destinations;
     destinations.reserve(level.stops.size() + 1);

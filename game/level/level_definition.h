@@ -15,6 +15,10 @@ enum class LevelMode { Green, Snow, City };
 // "green", "snow", "city": the folder name of the mode's level files.
 const char* LevelModeName(LevelMode mode);
 
+// Tyre grip on the mode's roads against dry asphalt (1): packed snow holds the tyres less well.
+// The bus's tuning takes it through vehicle::VehicleTuning::OnRoadGrip.
+float RoadGrip(LevelMode mode);
+
 // Where a bus or a volume stands and which way it faces.
 struct LevelPose {
     engine::Vec3 position;

@@ -19,7 +19,7 @@ void DesktopDriving::SetSteeringToggle(bool toggle) {
     latch_.Clear();
 }
 
-void DesktopDriving::Update(const engine::InputState& input, float seconds) {
+void DesktopDriving::Update(const engine::InputState& input, float seconds, float speedKmh) {
     keyboard_ = {};
     keyboard_.throttle = bindings_.Held(input, DriveAction::Gas) ? 1.0f : 0.0f;
     keyboard_.brake = bindings_.Held(input, DriveAction::Brake) ? 1.0f : 0.0f;
@@ -31,7 +31,7 @@ void DesktopDriving::Update(const engine::InputState& input, float seconds) {
         left = latch_.Left();
         right = latch_.Right();
     }
-    keyboard_.steering = keyRamp_.Update(left, right, seconds);
+    keyboard_.steering = keyRamp_.Update(left, right, seconds, speedKmh);
     keyboard_.handbrake = bindings_.Held(input, DriveAction::Handbrake);
 
     const engine::GameController* pad = input.FirstController();

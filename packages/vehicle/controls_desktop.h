@@ -25,8 +25,8 @@ public:
     explicit DesktopDriving(Settings settings);
 
     // Reads this frame's keys and first controller; advances the key steering by `seconds`
-    // (real time).
-    void Update(const engine::InputState& input, float seconds);
+    // (real time), the bus going at `speedKmh`.
+    void Update(const engine::InputState& input, float seconds, float speedKmh = 0.0f);
     // Centres the key steering at once.
     void Reset();
 

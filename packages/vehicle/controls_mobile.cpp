@@ -1,6 +1,7 @@
 #include "packages/vehicle/controls_mobile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -63,6 +64,7 @@ void MobileControls::OnDisabled() {
     wheel_.Reset();
     desktop_.Reset();
     current_ = {};
+    lastSpeedKmh_ = 0.0f;
 }
 
 void MobileControls::Apply(ControlMode mode) {
@@ -71,14 +73,15 @@ void MobileControls::Apply(ControlMode mode) {
     applied_ = mode;
 }
 
-DriverInput MobileControls::Drive(const DriveStep&) {
-    ReadDevices();
+DriverInput MobileControls::Drive(const DriveStep& step) {
+    lastSpeedKmh_ = std::isfinite(step.speedKmh) ? step.speedKmh : 0.0f;
+    ReadDevices(lastSpeedKmh_);
     return current_;
 }
 
-void MobileControls::OnUpdate() { ReadDevices(); }
+void MobileControls::OnUpdate() { ReadDevices(lastSpeedKmh_); }
 
-void MobileControls::ReadDevices() {
+void MobileControls::ReadDevices(float speedKmh) {
     const uint64_t frame = GetWorld().GetTime().frame;
     if (read_ && readFrame_ == frame) return;  // the ramps run on real time: once a frame
     read_ = true;
@@ -91,14 +94,14 @@ void MobileControls::ReadDevices() {
     if (Mode() != applied_) Apply(Mode());
 
     mixer_.Clear();
-    mixer_.Add(buttons_.Update(seconds, applied_ == ControlMode::TouchButtons));
+    mixer_.Add(buttons_.Update(seconds, applied_ == ControlMode::TouchButtons, speedKmh));
     if (applied_ == ControlMode::SteeringWheel) {
         FeedWheel(input);
         wheel_.Update(seconds);
         mixer_.Add(SteeringOnly(wheel_.Steering()));
     }
     if (applied_ == ControlMode::Tilt && input.HasTilt()) mixer_.Add(SteeringOnly(tilt_.Steering(input.Tilt())));
-    desktop_.Update(input, seconds);
+    desktop_.Update(input, seconds, speedKmh);
     mixer_.Add(desktop_.Keyboard());
     mixer_.Add(desktop_.Controller());
     current_ = mixer_.Result();

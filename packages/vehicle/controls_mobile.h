@@ -13,7 +13,8 @@
 // Order: the devices are read once per frame, at the first of the frame's physics steps that
 // asks (Drive), so keys held in this frame's InputState drive this frame's steps; the frame's
 // later steps get the same input. A frame without physics steps (paused, or no bus) reads them
-// in OnUpdate instead. Either way the ramps advance once per frame, by the frame's real time.
+// in OnUpdate instead. Either way the ramps advance once per frame, by the frame's real time;
+// the arrows and keys steer slower at speed, at the speed of the bus that asked last.
 // Button and wheel widgets that report in their own OnUpdate reach the bus in the next frame.
 // A car controller uses it as its driver: controller.driver = engine::RefTo(&mobileControls).
 #include <cstdint>
@@ -65,8 +66,9 @@ private:
     void Apply(ControlMode mode);
     // Grabs, turns and lets go of the wheel from the frame's pointers.
     void FeedWheel(const engine::InputState& input);
-    // Reads the devices and advances the ramps by the frame's real time, once per frame.
-    void ReadDevices();
+    // Reads the devices and advances the ramps by the frame's real time, once per frame; the
+    // arrows and keys steer slower at `speedKmh`.
+    void ReadDevices(float speedKmh);
 
     TouchButtonsLogic buttons_;
     SteeringWheelWidgetLogic wheel_;
@@ -76,6 +78,7 @@ private:
     DriverInput current_;
     ControlMode applied_ = ControlMode::TouchButtons;
     uint64_t readFrame_ = 0;  // the frame the devices were last read in
+    float lastSpeedKmh_ = 0.0f;  // of the bus that last asked, for a frame without physics steps
     bool read_ = false;       // read at least once
 };
 

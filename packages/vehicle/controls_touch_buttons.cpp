@@ -36,13 +36,13 @@ void TouchButtonsLogic::ReleaseSteering() {
     ramp_.Reset();
 }
 
-DriverInput TouchButtonsLogic::Update(float seconds, bool steers) {
+DriverInput TouchButtonsLogic::Update(float seconds, bool steers, float speedKmh) {
     DriverInput in;
     in.throttle = IsHeld(Button::Gas) ? 1.0f : 0.0f;
     in.brake = IsHeld(Button::Brake) ? 1.0f : 0.0f;
     in.handbrake = IsHeld(Button::Handbrake);
     if (steers) {
-        in.steering = ramp_.Update(IsHeld(Button::Left), IsHeld(Button::Right), seconds);
+        in.steering = ramp_.Update(IsHeld(Button::Left), IsHeld(Button::Right), seconds, speedKmh);
     } else {
         ramp_.Reset();
     }

@@ -30,9 +30,9 @@ public:
     // Lets go of the arrows only and centres the steering (another mode steers).
     void ReleaseSteering();
 
-    // Advances the steering ramp by `seconds` (real time) and returns the buttons' input;
-    // without `steers` the arrows are ignored and steering stays 0.
-    DriverInput Update(float seconds, bool steers);
+    // Advances the steering ramp by `seconds` (real time), the bus going at `speedKmh`, and
+    // returns the buttons' input; without `steers` the arrows are ignored and steering stays 0.
+    DriverInput Update(float seconds, bool steers, float speedKmh = 0.0f);
 
     SteeringRamp& Ramp() { return ramp_; }
 

@@ -126,17 +126,34 @@ void VehicleModel::Step(float seconds) {
     const float rollingForce = tuning_.rollingResistance * tuning_.massKg * kGravity;
     const float drivenWheels = static_cast<float>(tuning_.DriveWheelCount());
 
+    // Hill hold: a standing bus in D or R stays put. Without throttle the service brakes clamp
+    // (so no creep is left either); with it only the slope's pull is taken away until the bus
+    // moves, so pulling away uphill never starts with a roll back.
+    const bool standing = GroundSpeedKmh() < kHoldBelowKmh;
+    hillHolding_ = standing && engineRunning_ && selector != GearSelector::Neutral && !braking_ && !handbrake_;
+    const float holdBrake = hillHolding_ && drive == 0.0f ? 1.0f : 0.0f;
+
     for (int i = 0; i < kWheelCount; ++i) {
         const bool driven = tuning_.IsDriven(i);
         const float engineForce = driven ? driveForce / drivenWheels : 0.0f;
-        float brakeForce = (serviceBrake * tuning_.maxBrakeForceN + rollingForce) / kWheelCount;
+        float brakeForce = (std::max(serviceBrake, holdBrake) * tuning_.maxBrakeForceN + rollingForce) / kWheelCount;
         if (driven) brakeForce += engineBrakeForce / drivenWheels;
         if (handbrake_ && i >= 2) brakeForce += tuning_.handbrakeForceN / 2.0f;
         vehicle_->applyEngineForce(engineForce, i);
         // Bullet ignores the brake of a wheel with engine force; its brake is an impulse per step.
         vehicle_->setBrake(engineForce != 0.0f ? 0.0f : brakeForce * seconds, i);
     }
-    if (GroundSpeedKmh() < kHoldBelowKmh) HoldStill(serviceBrake);
+    if (standing) {
+        float onGround = 0.0f, rearOnGround = 0.0f;
+        for (int i = 0; i < kWheelCount; ++i) {
+            if (!vehicle_->getWheelInfo(i).m_raycastInfo.m_isInContact) continue;
+            onGround += 1.0f;
+            rearOnGround += i >= 2 ? 1.0f : 0.0f;
+        }
+        const float pedal = hillHolding_ ? 1.0f : serviceBrake;
+        HoldStill(pedal * tuning_.maxBrakeForceN * onGround / kWheelCount +
+                  (handbrake_ ? tuning_.handbrakeForceN * rearOnGround / 2.0f : 0.0f));
+    }
     ApplyAirDrag();
 }
 
@@ -175,18 +192,12 @@ void VehicleModel::UpdateSteering(float seconds, float speedKmh) {
 // Bullet's brake takes away velocity after gravity has already moved the body, so a braked bus
 // on a slope would creep by g·sin(slope)·step every step. Standing brakes are static friction:
 // they cancel the downhill pull outright, as long as they are strong enough to.
-void VehicleModel::HoldStill(float serviceBrake) {
-    float onGround = 0.0f, rearOnGround = 0.0f;
+void VehicleModel::HoldStill(float capacity) {
     btVector3 normal(0, 0, 0);
     for (int i = 0; i < kWheelCount; ++i) {
         const btWheelInfo::RaycastInfo& ray = vehicle_->getWheelInfo(i).m_raycastInfo;
-        if (!ray.m_isInContact) continue;
-        onGround += 1.0f;
-        rearOnGround += i >= 2 ? 1.0f : 0.0f;
-        normal += ray.m_contactNormalWS;
+        if (ray.m_isInContact) normal += ray.m_contactNormalWS;
     }
-    const float capacity = serviceBrake * tuning_.maxBrakeForceN * onGround / kWheelCount +
-                           (handbrake_ ? tuning_.handbrakeForceN * rearOnGround / 2.0f : 0.0f);
     if (capacity <= 0.0f || chassis_.getInvMass() <= 0.0f || normal.length2() < 1e-6f) return;
     normal.normalize();
     const btVector3 gravity = chassis_.getGravity();

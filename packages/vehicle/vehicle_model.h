@@ -62,6 +62,11 @@ public:
     int WheelsOnGround() const;
     // The brakes act (pedal, or throttle against the direction of travel): brake lights on.
     bool Braking() const { return braking_; }
+    // Hill hold: standing in D or R with the engine running, the bus is held where it stands,
+    // as a city bus's stop brake holds it, until it drives off (the throttle) or the pedal brake
+    // holds it instead. It never holds in N, with the engine off or against the drive: the
+    // throttle drives as on the flat, while the hold keeps the slope from pulling the bus back.
+    bool HillHolding() const { return hillHolding_; }
     // Angle of the front wheels, degrees (positive to the right).
     float SteerAngleDeg() const { return steerAngleDeg_; }
     // Wheel `wheel`'s pose in the world for drawing, spin and steering included (identity for
@@ -80,7 +85,8 @@ private:
     float DriveForceN(float drive, float speedKmh) const;
     void UpdateRpm(float seconds, float wheelRpm);
     void UpdateSteering(float seconds, float speedKmh);
-    void HoldStill(float serviceBrake);
+    // Cancels the slope's pull on a standing bus when `capacity` newtons of brake can.
+    void HoldStill(float capacity);
     void ApplyAirDrag();
 
     btDiscreteDynamicsWorld& world_;
@@ -100,6 +106,7 @@ private:
     float steerPosition_ = 0.0f;  // −1..1, where the wheels are now
     float steerAngleDeg_ = 0.0f;
     bool braking_ = false;
+    bool hillHolding_ = false;
 };
 
 }  // namespace vehicle

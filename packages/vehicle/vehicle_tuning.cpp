@@ -10,6 +10,7 @@ namespace vehicle {
 namespace {
 
 constexpr float kGravity = 9.81f;  // m/s²
+constexpr float kPi = 3.14159265358979323846f;
 
 bool Positive(float v) { return v > 0.0f; }  // false for NaN too
 bool InRange(float v, float lo, float hi) { return v >= lo && v <= hi; }
@@ -143,8 +144,29 @@ float VehicleTuning::RideHeight() const {
 }
 
 float VehicleTuning::SteerLimitDeg(float speedKmh) const {
-    const float t = std::clamp(std::abs(speedKmh) / steerReductionSpeedKmh, 0.0f, 1.0f);
-    return maxSteerAngleDeg + (highSpeedSteerAngleDeg - maxSteerAngleDeg) * t;
+    const float speed = std::abs(speedKmh);
+    if (!(speed > 0.0f) || !(steerReductionSpeedKmh > 0.0f)) return maxSteerAngleDeg;
+    const float ratio = steerReductionSpeedKmh / speed;
+    const float tangent = std::tan(highSpeedSteerAngleDeg * kPi / 180.0f) * ratio * ratio;
+    return std::min(maxSteerAngleDeg, std::atan(tangent) * 180.0f / kPi);
+}
+
+float VehicleTuning::FullLockLateralAcceleration() const {
+    const float speed = steerReductionSpeedKmh / 3.6f;
+    const float wheelbase = frontAxleZ - rearAxleZ;
+    return wheelbase > 0.0f ? speed * speed * std::tan(highSpeedSteerAngleDeg * kPi / 180.0f) / wheelbase : 0.0f;
+}
+
+VehicleTuning VehicleTuning::OnRoadGrip(float grip) const {
+    VehicleTuning t = *this;
+    if (!(grip > 0.0f && grip < 1.0f)) return t;
+    t.frictionSlip *= grip;
+    t.maxBrakeForceN *= grip;
+    t.handbrakeForceN *= grip;
+    t.highSpeedSteerAngleDeg = std::atan(std::tan(highSpeedSteerAngleDeg * kPi / 180.0f) * grip) * 180.0f / kPi;
+    t.steeringRate *= grip;
+    t.topSpeedKmh *= std::sqrt(grip);
+    return t;
 }
 
 bool VehicleTuning::IsDriven(int wheel) const {

@@ -62,8 +62,11 @@ struct VehicleTuning {
     float handbrakeForceN = 30000.0f;  // N, rear wheels
 
     // --- Steering
+    // Full lock shrinks with speed so that it asks the tyres for the same sideways pull at every
+    // speed: the lock's tangent falls with the square of the speed through
+    // (steerReductionSpeedKmh, highSpeedSteerAngleDeg), never above maxSteerAngleDeg.
     float maxSteerAngleDeg = 35.0f;        // front wheels at full lock when slow, degrees
-    float highSpeedSteerAngleDeg = 7.0f;   // full lock from steerReductionSpeedKmh up, degrees
+    float highSpeedSteerAngleDeg = 3.0f;   // full lock at steerReductionSpeedKmh, degrees
     float steerReductionSpeedKmh = 80.0f;  // km/h
     float steeringRate = 2.0f;             // how fast the wheels follow the input, full locks per second
 
@@ -92,6 +95,15 @@ struct VehicleTuning {
     float RideHeight() const;
     // Steering lock at `speedKmh` (either direction), degrees.
     float SteerLimitDeg(float speedKmh) const;
+    // Sideways acceleration full lock asks for at speed (above the speed where the lock first
+    // shrinks), m/s²: the wheelbase turning on the tangent of the lock.
+    float FullLockLateralAcceleration() const;
+    // This bus on a road whose tyre grip is `grip` times that of dry asphalt (0 < grip <= 1; other
+    // values change nothing): less grip, less of everything that leans on the tyres. The tyres'
+    // friction, the brakes (as an anti-lock system would hold them) and the sideways pull full
+    // lock asks for at speed scale with the grip; the wheels follow the steering slower and the
+    // top speed is lower (by the square root of the grip). Slow manoeuvring keeps its full lock.
+    VehicleTuning OnRoadGrip(float grip) const;
     int DriveWheelCount() const { return driveWheels == DriveWheels::All ? 4 : 2; }
     bool IsDriven(int wheel) const;
 };

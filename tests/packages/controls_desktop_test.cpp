@@ -4,6 +4,7 @@
 
 #include "engine/input/input_state.h"
 #include "packages/vehicle/controls_desktop.h"
+#include "packages/vehicle/controls_touch_buttons.h"
 
 namespace {
 
@@ -62,12 +63,24 @@ TEST_F(DesktopDrivingTest, KeyboardMapping) {
 }
 
 TEST_F(DesktopDrivingTest, KeySteeringRampsLikeTheTouchArrows) {
-    input.SetKey(Key::Right, true);
-    EXPECT_NEAR(Run(12).steering, 0.5f, 1e-4f);
-    EXPECT_NEAR(Run(12).steering, 1.0f, 1e-4f);
-    input.SetKey(Key::Right, false);
-    EXPECT_NEAR(Run(6).steering, 0.6f, 1e-4f);
-    EXPECT_NEAR(Run(9).steering, 0.0f, 1e-5f);
+    vehicle::TouchButtonsLogic arrows;  // the game's default feel on both
+    auto both = [&](int frames, bool right) {
+        input.SetKey(Key::Right, right);
+        arrows.SetButton(vehicle::TouchButtonsLogic::Button::Right, right);
+        float arrow = 0.0f;
+        for (int i = 0; i < frames; ++i) arrow = arrows.Update(1.0f / 60.0f, true).steering;
+        const float key = Run(frames).steering;
+        EXPECT_FLOAT_EQ(key, arrow) << frames;
+        return key;
+    };
+    const float tapped = both(6, true);
+    EXPECT_GT(tapped, 0.0f);
+    EXPECT_LT(tapped, 0.2f);  // eased in, not at once
+    EXPECT_EQ(both(120, true), 1.0f);
+    const float letGo = both(6, false);
+    EXPECT_GT(letGo, 0.0f);
+    EXPECT_LT(letGo, 1.0f);
+    EXPECT_EQ(both(60, false), 0.0f);
 }
 
 TEST(DesktopController, Mapping) {

@@ -55,7 +55,7 @@ TEST_F(MobileControlsTest, ModeSwitchReachesEveryBusAtOnce) {
     const auto id = MobileControls::AddModeListener([&heard](ControlMode m) { heard.push_back(m); });
     input.SetTilt(0.55f);
     for (auto* bus : {&first, &second}) bus->Buttons().SetButton(Button::Left, true);
-    Frames(30);
+    Frames(60);
     EXPECT_FLOAT_EQ(first.Current().steering, -1.0f);  // arrows steer; the tilt does not
     EXPECT_FLOAT_EQ(second.Current().steering, -1.0f);
 
@@ -217,6 +217,9 @@ TEST_F(MobileControlsTest, UnpluggedControllerNoLongerCounts) {
 
 TEST_F(MobileControlsTest, RampsRunOnRealTimeWhilePaused) {
     auto& bus = AddBus("bus");
+    vehicle::SteeringRamp::Settings linear;  // constant rate, for round numbers
+    linear.easeInSeconds = 0.0f;
+    bus.Buttons().Ramp().SetSettings(linear);
     world.SetTimeScale(0.0f);
     bus.Buttons().SetButton(Button::Right, true);
     Frames(12);  // 0.2 s real time, none scaled

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr uint64_t kExpectedPoseHash = 0x97c44ff68134e7e0ull;
+constexpr uint64_t kExpectedPoseHash = 0x7b8965f138357ea3ull;
 
 // FNV-1a over the bytes of the floats.
 uint64_t PoseHash(std::initializer_list<float> values) {

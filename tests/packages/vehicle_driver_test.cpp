@@ -92,7 +92,11 @@ TEST_F(VehicleDriverTest, RampsAdvanceOncePerFrameByItsRealTimeHoweverManyStepsI
     auto& player = bus.AddComponent<vehicle::MobileControls>();
     auto& recorder = Drives<RecordingDriver>();
     recorder.inner = engine::RefTo(&player);
-    const float rate = player.Desktop().GetSettings().keySteering.steerRate;  // per second of real time
+    vehicle::DesktopDriving::Settings keys = player.Desktop().GetSettings();
+    keys.keySteering.easeInSeconds = 0.0f;  // a constant rate, the same at any speed: round numbers
+    keys.keySteering.highSpeedSteerRate = keys.keySteering.steerRate;
+    player.Desktop().SetSettings(keys);
+    const float rate = keys.keySteering.steerRate;  // per second of real time
 
     Frame([](engine::InputState& in) { in.SetKey(engine::Key::Right, true); }, 3 * kStep);  // three physics steps
     ASSERT_EQ(recorder.calls.size(), 3u);

@@ -243,6 +243,72 @@ TEST(VehicleDrivingTest, LetGoOnTheSlopeItRollsBack) {
     EXPECT_LT(w.bus().SpeedKmh(), -5.0f);  // the brake was what held it
 }
 
+// Standing on a 10 % slope (the bus faces uphill, +z) after the brake is let go: hill hold keeps a
+// bus in D or R where it stands until it drives off, and the drive is never held back.
+TEST(VehicleDrivingTest, HillHoldKeepsAStandingBusInGearUntilItDrivesOff) {
+    struct Case {
+        const char* name;
+        GearSelector selector;
+        bool engine;
+        float throttle;
+        float minAlongM;    // least travel along +z over the run (negative: rolled or drove back)
+        float endKmhLo, endKmhHi;
+    };
+    const Case cases[] = {
+        {"D, no pedals", GearSelector::Drive, true, 0.0f, -0.01f, -0.1f, 0.1f},
+        {"R, no pedals", GearSelector::Reverse, true, 0.0f, -0.01f, -0.1f, 0.1f},
+        {"D, gas: pulls away uphill without rolling back", GearSelector::Drive, true, 1.0f, -0.02f, 10.0f, 100.0f},
+        {"R, gas: backs down the slope", GearSelector::Reverse, true, 1.0f, -100.0f, -100.0f, -5.0f},
+        {"N rolls back", GearSelector::Neutral, true, 0.0f, -100.0f, -100.0f, -5.0f},
+        {"engine off rolls back", GearSelector::Drive, false, 0.0f, -100.0f, -100.0f, -5.0f},
+    };
+    for (const Case& c : cases) {
+        BusWorld w(test::Bus(0), kGrade);
+        w.Settle();
+        VehicleModel& bus = w.bus();
+        bus.SetGearSelector(c.selector);
+        w.RunFor(0.5f);  // the lever's shift time, on the brake
+        bus.SetEngineRunning(c.engine);
+        bus.SetBrake(0.0f);
+        const btVector3 from = w.Position();
+        const btVector3 uphill = quatRotate(w.chassis().getOrientation(), btVector3(0, 0, 1));
+        // In gear with the engine running it holds where it stands; in N or engine off it rolls.
+        const bool holds = c.engine && c.selector != GearSelector::Neutral;
+        float minAlong = 0.0f;
+        w.RunFor(2.0f, [&] { minAlong = std::min(minAlong, (w.Position() - from).dot(uphill)); });
+        const float drift = (w.Position() - from).length();
+        EXPECT_EQ(bus.HillHolding(), holds) << c.name;
+        EXPECT_EQ(drift < 0.01f, holds) << c.name << ": moved " << drift << " m";
+        EXPECT_FALSE(bus.Braking()) << c.name;  // the hold is no pedal: no brake lights
+        bus.SetThrottle(c.throttle);
+        w.RunFor(4.0f, [&] { minAlong = std::min(minAlong, (w.Position() - from).dot(uphill)); });
+        if (c.throttle == 0.0f && holds) {
+            EXPECT_LT((w.Position() - from).length(), 0.01f) << c.name;
+        }
+        EXPECT_GE(minAlong, c.minAlongM) << c.name;
+        EXPECT_GE(bus.SpeedKmh(), c.endKmhLo) << c.name;
+        EXPECT_LE(bus.SpeedKmh(), c.endKmhHi) << c.name;
+    }
+}
+
+// Letting go of the gas on the climb: the bus slows, stops and then stays, as if braked.
+TEST(VehicleDrivingTest, CoastingToAStopUphillInDHolds) {
+    BusWorld w(test::Bus(0), kGrade);
+    w.Settle();
+    VehicleModel& bus = w.bus();
+    bus.SetBrake(0.0f);
+    bus.SetThrottle(1.0f);
+    ASSERT_TRUE(w.RunUntil(20.0f, [&] { return bus.SpeedKmh() > 15.0f; }));
+    bus.SetThrottle(0.0f);
+    float slowest = 100.0f;
+    w.RunFor(8.0f, [&] { slowest = std::min(slowest, bus.SpeedKmh()); });
+    EXPECT_GT(slowest, -0.5f);  // never rolled back
+    EXPECT_TRUE(bus.HillHolding());
+    const btVector3 stood = w.Position();
+    w.RunFor(3.0f);
+    EXPECT_LT((w.Position() - stood).length(), 0.01f);
+}
+
 TEST(VehicleDrivingTest, ReverseBacksUpAtALimitedSpeed) {
     VehicleTuning tuning;
     BusWorld w(tuning);

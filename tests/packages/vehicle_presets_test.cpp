@@ -69,7 +69,7 @@ VehicleTuning TunedBus(int index) {
     t.maxBrakeForceN = d.maxBrakeForceN;
     t.handbrakeForceN = d.maxBrakeForceN * 0.5f;
     t.maxSteerAngleDeg = d.maxSteerAngleDeg;
-    t.highSpeedSteerAngleDeg = 7.0f;
+    t.highSpeedSteerAngleDeg = 3.0f;
     t.steerReductionSpeedKmh = 80.0f;
     t.steeringRate = 2.0f;
     t.rollingResistance = 0.01f;

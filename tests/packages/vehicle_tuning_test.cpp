@@ -138,13 +138,51 @@ TEST(VehicleTuningTest, GeometryInTheChassisFrame) {
     EXPECT_TRUE(t.IsDriven(2) && t.IsDriven(3) && !t.IsDriven(0) && !t.IsDriven(1));
 }
 
+float TanDeg(float degrees) { return std::tan(degrees * 3.14159265f / 180.0f); }
+
 TEST(VehicleTuningTest, SteeringLockShrinksWithSpeed) {
-    const VehicleTuning t;
-    const float half = t.steerReductionSpeedKmh / 2.0f;
+  std::vector<VehicleTuning> buses{VehicleTuning{}};
+  for (int i = 0; i < vehicle::BusPresets::kBusCount; ++i) buses.push_back(test::Bus(i));
+  for (const VehicleTuning& t : buses) {
+    const float reduction = t.steerReductionSpeedKmh;
     EXPECT_FLOAT_EQ(t.SteerLimitDeg(0.0f), t.maxSteerAngleDeg);
-    EXPECT_FLOAT_EQ(t.SteerLimitDeg(half), (t.maxSteerAngleDeg + t.highSpeedSteerAngleDeg) / 2.0f);
-    EXPECT_FLOAT_EQ(t.SteerLimitDeg(-half), t.SteerLimitDeg(half));
-    EXPECT_FLOAT_EQ(t.SteerLimitDeg(t.steerReductionSpeedKmh * 3.0f), t.highSpeedSteerAngleDeg);
+    EXPECT_FLOAT_EQ(t.SteerLimitDeg(5.0f), t.maxSteerAngleDeg);  // slow manoeuvring keeps full lock
+    EXPECT_NEAR(t.SteerLimitDeg(reduction), t.highSpeedSteerAngleDeg, 1e-4f);
+    EXPECT_FLOAT_EQ(t.SteerLimitDeg(-reduction / 2.0f), t.SteerLimitDeg(reduction / 2.0f));
+    float previous = t.maxSteerAngleDeg;
+    for (float kmh = 10.0f; kmh <= 2.0f * reduction; kmh += 10.0f) {
+        const float lock = t.SteerLimitDeg(kmh);
+        EXPECT_LE(lock, previous) << kmh;
+        EXPECT_GT(lock, 0.0f) << kmh;
+        previous = lock;
+        // Once it shrinks, full lock asks for the same sideways pull at every speed.
+        if (lock < t.maxSteerAngleDeg) {
+            const float v = kmh / 3.6f;
+            EXPECT_NEAR(v * v * TanDeg(lock) / (t.frontAxleZ - t.rearAxleZ), t.FullLockLateralAcceleration(), 0.01f) << kmh;
+        }
+    }
+    EXPECT_LT(t.SteerLimitDeg(2.0f * reduction), t.highSpeedSteerAngleDeg);
+    // A bus, not a sports car: at most about half a g at full lock.
+    EXPECT_GT(t.FullLockLateralAcceleration(), 2.5f);
+    EXPECT_LT(t.FullLockLateralAcceleration(), 5.5f);
+  }
+}
+
+TEST(VehicleTuningTest, LessGripLeansLessOnTheTyres) {
+    const VehicleTuning dry;
+    const VehicleTuning snow = dry.OnRoadGrip(0.7f);
+    EXPECT_TRUE(snow.Validate().empty());
+    EXPECT_FLOAT_EQ(snow.frictionSlip, dry.frictionSlip * 0.7f);
+    EXPECT_FLOAT_EQ(snow.maxBrakeForceN, dry.maxBrakeForceN * 0.7f);
+    EXPECT_FLOAT_EQ(snow.handbrakeForceN, dry.handbrakeForceN * 0.7f);
+    EXPECT_NEAR(snow.FullLockLateralAcceleration(), dry.FullLockLateralAcceleration() * 0.7f, 1e-3f);
+    EXPECT_FLOAT_EQ(snow.steeringRate, dry.steeringRate * 0.7f);
+    EXPECT_LT(snow.topSpeedKmh, dry.topSpeedKmh);
+    EXPECT_GT(snow.topSpeedKmh, dry.topSpeedKmh * 0.7f);
+    EXPECT_EQ(snow.maxSteerAngleDeg, dry.maxSteerAngleDeg);  // slow manoeuvring as on the dry
+    EXPECT_LT(snow.SteerLimitDeg(50.0f), dry.SteerLimitDeg(50.0f));
+    // Full grip, or a grip that makes no sense, leaves the bus as it is.
+    for (float grip : {1.0f, 1.5f, 0.0f, -0.5f, std::nanf("")}) EXPECT_EQ(dry.OnRoadGrip(grip), dry) << grip;
 }
 
 }  // namespace
