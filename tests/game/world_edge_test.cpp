@@ -27,6 +27,7 @@
 #include "engine/store/key_value_store.h"
 #include "engine/ui/font_cache.h"
 #include "engine/ui/text.h"
+#include "game/level/first_level_hint.h"
 #include "game/level/gameplay.h"
 #include "game/level/level_data.h"
 #include "game/level/level_file.h"
@@ -56,6 +57,8 @@ class PlayedLevel {
 public:
     PlayedLevel(LevelMode mode, int level) {
         store.SetString("IsPrivacyPolicyAccepted", "Yes");
+        // The first level's one-time hint would hold the level still: these runs are about the edge.
+        store.SetInt(game::FirstLevelHint::StoreKey(mode), 1);
         request.mode = mode;
         request.level = level;
         world.emplace();
