@@ -176,8 +176,9 @@ std::string CheckWaterAgainstGround(const LevelDefinition& level) {
         ForFootprint(pond, kProbeStepM, [&](float x, float z) {
             const float ground = terrain.HeightAt(x, z);
             if (ground <= line - kWaterShowsM) return true;
-            problem = path + ".position: the water line (top of the box, y " + Number(line) + ") lies under the ground at " +
-                      At(x, z) + " (y " + Number(ground) + "), so the water would fail a bus where none shows";
+            problem = path + ".position: the water line (top of the box, y " + Number(line) + ") is not clear above the ground at " +
+                      At(x, z) + " (y " + Number(ground) + ", less than " + Number(kWaterShowsM) +
+                      " m below it), so the water would fail a bus where none shows";
             return false;
         });
         if (!problem.empty()) return problem;
@@ -187,8 +188,8 @@ std::string CheckWaterAgainstGround(const LevelDefinition& level) {
             if (ground < lowest) lowest = ground, lowestX = x, lowestZ = z;
             if (ground >= line - kWaterShowsM) return true;
             problem = path + ".position: the water line (top of the box, y " + Number(line) + ") stands above the land at " +
-                      At(x, z) + " (y " + Number(ground) + "), so the water would float over the ground; set it at least " +
-                      Number(kPondShoreDepthM) + " m below the land around the pond";
+                      At(x, z) + " (y " + Number(ground) + ") at the edge of its drawn surface, so the water would float over "
+                      "the ground; set it at least " + Number(kPondShoreDepthM) + " m below the land around the pond";
             return false;
         });
         if (!problem.empty()) return problem;
@@ -197,10 +198,12 @@ std::string CheckWaterAgainstGround(const LevelDefinition& level) {
                    " m under the lowest land around the pond (y " + Number(lowest) + " at " + At(lowestX, lowestZ) +
                    "), so it would sit in a pit; keep it within " + Number(kMaxPondSinkM) + " m of the land";
     }
+    const float half = level.ground.sizeM * 0.5f;
     const std::vector<LevelVolume> rivers = RiverWaterVolumes(level);
     for (const LevelVolume& piece : rivers) {
         const float line = piece.pose.position.y + piece.size.y;
         ForFootprint(piece, kProbeStepM, [&](float x, float z) {
+            if (std::fabs(x) > half || std::fabs(z) > half) return true;  // past the ground's edge: no land to be dry
             const float ground = terrain.HeightAt(x, z);
             if (ground <= line - kWaterShowsM) return true;
             // Name the river the piece belongs to: the one whose water line it keeps, nearest.
@@ -215,8 +218,9 @@ std::string CheckWaterAgainstGround(const LevelDefinition& level) {
                     }
                 }
             problem = "rivers[" + std::to_string(which) + "].surface_y: the water line (y " + Number(line) +
-                      ") lies under the ground at " + At(x, z) + " (y " + Number(ground) +
-                      "), so the river would fail a bus where no water shows; lower the land there or raise the river";
+                      ") is not clear above the ground at " + At(x, z) + " (y " + Number(ground) + ", less than " +
+                      Number(kWaterShowsM) + " m below it), so the river would fail a bus where no water shows; keep hills "
+                      "off the river";
             return false;
         });
         if (!problem.empty()) return problem;
@@ -234,12 +238,13 @@ std::string CheckWaterAgainstGround(const LevelDefinition& level) {
             for (int i = 0; i <= steps; ++i)
                 for (const float side : {-edge, edge}) {
                     const Vec3 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(steps)) + across * side;
-                    if (std::fabs(p.x) > level.ground.sizeM * 0.5f || std::fabs(p.z) > level.ground.sizeM * 0.5f) continue;
+                    if (std::fabs(p.x) > half || std::fabs(p.z) > half) continue;
                     const float ground = terrain.HeightAt(p.x, p.z);
                     if (ground >= river.surfaceY - kWaterShowsM) continue;
                     return "rivers[" + std::to_string(k) + "].surface_y: the water line (y " + Number(river.surfaceY) +
                            ") stands above the land at " + At(p.x, p.z) + " (y " + Number(ground) +
-                           "), so the river would float over the ground; set it below the land it runs through";
+                           ") at the edge of its drawn surface, so the river would float over the ground; set it below the "
+                           "land it runs through";
                 }
         }
     }
