@@ -184,8 +184,13 @@ std::string CheckWaterAgainstGround(const LevelDefinition& level) {
         if (!problem.empty()) return problem;
         float lowest = std::numeric_limits<float>::max(), lowestX = 0.0f, lowestZ = 0.0f;
         ForOutline(pond, PondSurfaceMarginM(level.ground), kProbeStepM, [&](float x, float z) {
+            const float land = RoadFlattenedHeight(level, NearestRoadEdge(level, x, z), x, z);  // before the hollow
+            if (land < lowest) {
+                lowest = land;
+                lowestX = x;
+                lowestZ = z;
+            }
             const float ground = terrain.HeightAt(x, z);
-            if (ground < lowest) lowest = ground, lowestX = x, lowestZ = z;
             if (ground >= line - kWaterShowsM) return true;
             problem = path + ".position: the water line (top of the box, y " + Number(line) + ") stands above the land at " +
                       At(x, z) + " (y " + Number(ground) + ") at the edge of its drawn surface, so the water would float over "
