@@ -150,8 +150,9 @@ std::vector<engine::Vec3> RouteBetween(const LevelDefinition& level, engine::Vec
 std::vector<RiverCrossing> RiverCrossings(const LevelDefinition& level);
 
 // The fail volumes of the rivers' water: boxes of about 10 m along each river from its bed up to
-// its water line, the shallows along its banks (kRiverShallowsM) left out, leaving out the water within kRiverRoadClearanceM of a road's edge (under and
-// beside its bridges). Cost: river pieces × road segments.
+// its water line, leaving out the shallows along its banks (kRiverShallowsM) and the water within
+// kRiverRoadClearanceM of a road's edge (under and beside its bridges). Cost: river pieces × road
+// segments.
 std::vector<LevelVolume> RiverWaterVolumes(const LevelDefinition& level);
 
 // The ground's height at (x, z) cut down by the rivers' channels: `height` where no river is near,
