@@ -115,6 +115,10 @@ std::string HelpText() {
            "                       expect-hidden, expect-text, expect-store, expect-clickable,\n"
            "                       expect-unclickable, set-store, autoplay, focus-lost,\n"
            "                       screenshot), then quit; exit 1 at the first failed step\n"
+           "  --check-level FILE...  load each level file as the game does and check it: the limits,\n"
+           "                       water that shows where it fails, stops on the road's lane, square\n"
+           "                       bridges, a way to the drop point; prints each problem with the file\n"
+           "                       and field, exits 0 when every file passes, 1 otherwise\n"
            "\n"
            "Scenes: " +
            SceneNamesList() + "\n"
@@ -124,7 +128,7 @@ std::string HelpText() {
            "\n"
            "Exit status: 0 after a clean quit (also on SIGINT, SIGTERM or SIGHUP, which save first),\n"
            "2 for a bad command line or a malformed script, 1 when the game cannot run (no display:\n"
-           "use --headless) or a step of the script failed.\n"
+           "use --headless), a step of the script failed or a checked level file has problems.\n"
            "\n"
            "In the window: F11 toggles full screen, F3 the frame-rate counter. The window's size,\n"
            "position and full screen are remembered between runs; vsync is on unless the setting\n"
@@ -288,6 +292,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 return result;
             }
             o.playBus = n;
+        } else if (arg == "--check-level") {
+            // Every word up to the next option is a level file.
+            size_t files = 0;
+            while (i + 1 < args.size() && !LooksLikeAnOption(args[i + 1])) {
+                if (args[i + 1].empty()) {
+                    result.error = "--check-level needs level files, not an empty text";
+                    return result;
+                }
+                o.checkLevelFiles.push_back(args[++i]);
+                ++files;
+            }
+            if (files == 0) {
+                result.error = "--check-level needs one or more level files (assets/levels/<mode>/levelNN.json)";
+                return result;
+            }
         } else if (arg == "--script") {
             const std::string* v = value("a file of steps", true);
             if (!v) return result;
@@ -298,6 +317,19 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.script = *v;
         } else {
             result.error = "unknown option '" + arg + "' (see busline --help)";
+            return result;
+        }
+    }
+    if (!o.checkLevelFiles.empty()) {
+        const char* other = o.playMode ? (o.autoplay ? "--autoplay" : "--play")
+                            : o.script ? "--script"
+                            : o.scene ? "--scene"
+                            : o.printStore ? "--print-store"
+                            : o.screenshot ? "--screenshot"
+                            : o.seconds ? "--seconds"
+                                        : nullptr;
+        if (other) {
+            result.error = std::string("--check-level only checks files: it cannot go with ") + other;
             return result;
         }
     }

@@ -37,6 +37,8 @@ struct Options {
     // and --size WxH.
     std::optional<bool> fullscreen;
     std::optional<WindowSizeFlag> windowSize;
+    // --check-level FILE...: check these level files and exit, running nothing else.
+    std::vector<std::string> checkLevelFiles;
 };
 
 // The sizes --size accepts, pixels.

@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/game_data.h"
+#include "app/level_check_command.h"
 #include "app/run_game.h"
 #include "packages/net/http_client.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
         std::fputs(app::HelpText().c_str(), stdout);
         return FinishOutput(0);
     }
+    if (!parsed.options.checkLevelFiles.empty())
+        return FinishOutput(app::CheckLevelFiles(parsed.options.checkLevelFiles, stdout));
     if (const std::string error = app::CheckOptionPaths(parsed.options); !error.empty()) {
         std::fprintf(stderr, "busline: %s\n", error.c_str());
         return 2;

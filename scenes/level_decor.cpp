@@ -16,6 +16,7 @@
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/procedural_textures.h"
+#include "game/level/level_ground.h"
 #include "scenes/level_layers.h"
 #include "scenes/level_world.h"
 #include "scenes/scene_kit.h"
@@ -112,6 +113,12 @@ public:
         for (const auto& gate : level.gates) points_.push_back({gate.pose.position, kRouteMarkClearanceM + gate.widthM * 0.5f});
         for (const Vec3& coin : level.coins) points_.push_back({coin, kRouteMarkClearanceM});
         std::vector<game::LevelVolume> water = level.water;
+        // A pond's water shows beyond its box, over its shore to its drawn surface's edge.
+        const float shown = game::PondSurfaceMarginM(level.ground);
+        for (game::LevelVolume& pond : water) {
+            pond.size.x += 2.0f * shown;
+            pond.size.z += 2.0f * shown;
+        }
         const std::vector<game::LevelVolume> rivers = game::RiverWaterVolumes(level);
         water.insert(water.end(), rivers.begin(), rivers.end());
         for (const auto& w : water)

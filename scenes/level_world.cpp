@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -11,6 +10,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/procedural_textures.h"
 #include "engine/render/terrain_renderer.h"
+#include "game/level/level_ground.h"
 #include "game/level/passenger_move.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/level_layers.h"
@@ -38,48 +38,6 @@ struct Shapes {
     std::shared_ptr<engine::Mesh> cylinder = engine::primitives::Cylinder(0.5f, 1.0f, 18);
     std::shared_ptr<engine::Mesh> sphere = engine::primitives::Sphere(0.5f, 14, 10);
 };
-
-// Distance on the ground plane from (x, z) to the nearest road edge (negative on the road), and
-// that road's height there.
-struct RoadNearby {
-    float edgeDistance = std::numeric_limits<float>::max();
-    float height = 0.0f;
-};
-
-RoadNearby NearestRoad(const LevelDefinition& level, float x, float z) {
-    RoadNearby best;
-    for (const auto& road : level.roads) {
-        for (size_t i = 0; i + 1 < road.points.size(); ++i) {
-            const Vec3 a = road.points[i], b = road.points[i + 1];
-            float t = 0.0f;
-            const float edge = game::GroundDistanceToSegment({x, 0.0f, z}, a, b, &t) - road.widthM * 0.5f;
-            if (edge < best.edgeDistance) best = {edge, a.y + (b.y - a.y) * t};
-        }
-    }
-    return best;
-}
-
-// NearestRoad, but none at all far enough out on the world's edge for no road to bear on the
-// ground there (the roads lie inside the level's square): most of the edge's samples.
-RoadNearby NearestRoadWithin(const LevelDefinition& level, float x, float z) {
-    if (OutsideLevelSquare(level.ground, x, z) > level.ground.roadMarginM + 10.0f) return {};
-    return NearestRoad(level, x, z);
-}
-
-// The ground's height at (x, z) with `road` the nearest road there, before rivers cut it: flat to
-// the road's level on it and in its margin, easing into the land beyond, and rising in the
-// world's edge past the level's square.
-float FlattenedHeightWithoutRivers(const LevelDefinition& level, const RoadNearby& road, float x, float z) {
-    const float natural = game::GroundHeight(level.ground, x, z) + WorldEdgeRise(level.ground, x, z);
-    if (level.roads.empty()) return natural;
-    const float blend = engine::SmoothStep(level.ground.roadMarginM, level.ground.roadMarginM + 10.0f, road.edgeDistance);
-    return road.height + (natural - road.height) * blend;
-}
-
-// The same with the rivers' channels cut into it.
-float FlattenedHeight(const LevelDefinition& level, const RoadNearby& road, float x, float z) {
-    return game::RiverCutHeight(level, x, z, FlattenedHeightWithoutRivers(level, road, x, z));
-}
 
 // Where a volume's object stands: its pose, raised so that a bus put there rides on its springs.
 void PlaceVolume(GameObject& o, const LevelVolume& v, float raise) {
@@ -115,18 +73,18 @@ engine::Vec4 EdgeWeights(const LevelDefinition& level, float x, float z, engine:
 void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& level, LevelObjects& out) {
     const auto& g = level.ground;
     // The level's square and the world's edge around it.
-    const float sizeM = g.sizeM + 2.0f * kWorldEdgeRimM;
-    const int samples = std::max(2, static_cast<int>(std::lround(sizeM / g.cellM)) + 1);
-    const float half = 0.5f * static_cast<float>(samples - 1) * g.cellM;  // the grid's, drawn and solid alike
+    const game::GroundGrid grid = game::GroundGridOf(g);
+    const int samples = std::max(grid.samples, 2);
+    const float half = grid.half;  // the grid's, drawn and solid alike
     std::vector<float> heights;
     std::vector<engine::Vec4> weights;
     heights.reserve(static_cast<size_t>(samples * samples));
     for (int iz = 0; iz < samples; ++iz)
         for (int ix = 0; ix < samples; ++ix) {
             const float x = static_cast<float>(ix) * g.cellM - half, z = static_cast<float>(iz) * g.cellM - half;
-            const RoadNearby road = NearestRoadWithin(level, x, z);  // once a sample: it is most of the cost
-            const float uncut = FlattenedHeightWithoutRivers(level, road, x, z);
-            const float height = game::RiverCutHeight(level, x, z, uncut);
+            const game::RoadNearby road = game::NearestRoadEdge(level, x, z);  // once a sample: it is most of the cost
+            const float uncut = game::RoadFlattenedHeight(level, road, x, z);
+            const float height = game::WaterCutHeight(level, x, z, uncut);
             heights.push_back(height);
             // Verges and the banks of a channel are bare earth.
             const float bank = engine::SmoothStep(0.0f, 1.5f, uncut - height);
@@ -278,22 +236,25 @@ void BuildWater(engine::World& world, GameObject& parent, const LevelDefinition&
     auto water = Paint({0.15f, 0.40f, 0.65f, 0.75f}, 0.9f);
     water->transparent = true;
     water->shininess = 120.0f;
+    // A pond's box is its fail volume from the bed up to the water line, its top face; the drawn
+    // surface lies on that line over the box and its shore, its edges under the rising bank.
+    constexpr float kSheetM = 0.05f;
+    const float margin = game::PondSurfaceMarginM(level.ground);
     int index = 0;
     for (const auto& v : level.water) {
         GameObject& w = world.CreateObject("Water" + std::to_string(++index), &parent);
         PlaceVolume(w, v, 0.0f);
         w.SetTag("Water");
         TriggerBox(w, v.size, 0.0f);
-        Piece(world, &w, "Surface", s.cube, water, {0.0f, v.size.y * 0.5f, 0.0f}, {v.size.x, 0.05f, v.size.z})
+        Piece(world, &w, "Surface", s.cube, water, {0.0f, v.size.y - kSheetM * 0.5f, 0.0f},
+              {v.size.x + 2.0f * margin, kSheetM, v.size.z + 2.0f * margin})
             .GetComponent<engine::MeshRenderer>()->castShadows = false;
     }
 }
 
 }  // namespace
 
-float FlattenedGroundHeight(const LevelDefinition& level, float x, float z) {
-    return FlattenedHeight(level, NearestRoadWithin(level, x, z), x, z);
-}
+float FlattenedGroundHeight(const LevelDefinition& level, float x, float z) { return game::LevelGroundHeight(level, x, z); }
 
 LevelObjects BuildLevelWorld(engine::World& world, const LevelDefinition& level, const RoadLook& roads, const char* rootName,
                              int passengerLayer) {

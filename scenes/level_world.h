@@ -42,7 +42,8 @@ struct LevelObjects {
 LevelObjects BuildLevelWorld(engine::World& world, const game::LevelDefinition& level, const RoadLook& roads,
                              const char* rootName, int passengerLayer);
 
-// The ground's height at (x, z) with the roads flattened into it, metres.
+// The ground's height at (x, z) with the roads flattened into it and the water's hollows cut, metres
+// (game::LevelGroundHeight).
 float FlattenedGroundHeight(const game::LevelDefinition& level, float x, float z);
 
 }  // namespace scenes

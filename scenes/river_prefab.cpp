@@ -6,6 +6,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_primitives.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/level/level_ground.h"
 #include "scenes/road_strip.h"
 #include "scenes/scene_kit.h"
 
@@ -27,7 +28,7 @@ void BuildSurface(engine::World& world, GameObject& parent, const game::LevelRiv
     water->transparent = true;
     water->shininess = 140.0f;
     // Wider than the water line: its edges go under the banks.
-    const float half = river.widthM * 0.5f + 2.0f;
+    const float half = river.widthM * 0.5f + game::kRiverSurfaceOverlapM;
     GameObject& surface = world.CreateObject("River" + std::to_string(index), &parent);
     surface.AddComponent<engine::MeshRenderer>(Strip(points, -half, half, 0.0f, 8.0f), water).castShadows = false;
 }

@@ -253,27 +253,6 @@ void BuildLastWalls(engine::World& world, GameObject& edge, const LevelDefinitio
 
 }  // namespace
 
-float OutsideLevelSquare(const game::LevelGround& ground, float x, float z) {
-    const float half = ground.sizeM * 0.5f;
-    const float dx = std::max(std::fabs(x) - half, 0.0f), dz = std::max(std::fabs(z) - half, 0.0f);
-    return std::sqrt(dx * dx + dz * dz);
-}
-
-float WorldEdgeRise(const game::LevelGround& ground, float x, float z) {
-    const float out = OutsideLevelSquare(ground, x, z);
-    if (out <= 0.0f) return 0.0f;
-    // The crest's height wanders between about 15 and 33 m, so the rim reads as hills.
-    const float crest = 24.0f + 4.0f * std::sin(x * 0.021f + 1.3f) + 3.0f * std::sin(z * 0.017f + 0.4f) +
-                        2.0f * std::sin((x + z) * 0.043f);
-    // The verge's slope grows from 0 to kVergeSlope across it and holds beyond, under the bank.
-    constexpr float kVergeSlope = 0.14f;
-    const float verge = out < kWorldEdgeFootM ? 0.5f * kVergeSlope * out * out / kWorldEdgeFootM
-                                              : kVergeSlope * (out - 0.5f * kWorldEdgeFootM);
-    const float top = kWorldEdgeFootM + kWorldEdgeBankM;
-    return std::min(verge, kVergeSlope * (top - 0.5f * kWorldEdgeFootM)) +
-           crest * engine::SmoothStep(kWorldEdgeFootM, top, out) + 0.2f * std::max(out - top, 0.0f);
-}
-
 float WorldEdgeSurface(const game::LevelGround& ground, float x, float z) {
     return engine::SmoothStep(0.0f, 3.0f, OutsideLevelSquare(ground, x, z));
 }

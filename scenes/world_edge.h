@@ -13,21 +13,16 @@
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "game/level/level_definition.h"
+#include "game/level/level_ground.h"
 
 namespace scenes {
 
-// Metres the ground reaches past the level's square on each side; a whole number of 4 m cells.
-inline constexpr float kWorldEdgeRimM = 80.0f;
-// Metres of verge from the square's edge to the bank's foot, rising to 0.7 m at 8 degrees.
-inline constexpr float kWorldEdgeFootM = 10.0f;
-// Metres from the bank's foot to its crest.
-inline constexpr float kWorldEdgeBankM = 30.0f;
-
-// How far (x, z) lies outside the level's square, metres: 0 inside, rounded about the corners.
-float OutsideLevelSquare(const game::LevelGround& ground, float x, float z);
-
-// The bank's height above the land at (x, z), metres: 0 inside the square.
-float WorldEdgeRise(const game::LevelGround& ground, float x, float z);
+// The edge's shape is the ground's own (game/level/level_ground.h).
+using game::kWorldEdgeBankM;
+using game::kWorldEdgeFootM;
+using game::kWorldEdgeRimM;
+using game::OutsideLevelSquare;
+using game::WorldEdgeRise;
 
 // How much of the ground at (x, z) is the bank's own surface, 0 inside the square to 1 a few
 // metres up the bank.

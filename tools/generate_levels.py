@@ -143,12 +143,19 @@ def build(layout):
         roads.append({"name": "side%d" % (i + 1), "width_m": width, "points": [[r2(x), 0, r2(z)] for x, z in branch.points]})
     level["roads"] = roads
     # Hills stay off the roads: each radius is capped so that a hill adds at most 0.3 m at any
-    # road point, and flattening the ground under a road cuts no wall into it.
+    # road point, and flattening the ground under a road cuts no wall into it. So they do off the
+    # rivers' water and banks, whose channels would otherwise rise above the water line.
     points = [p for road in roads for p in road["points"]]
+    rivers = [river_course(*r) for r in layout.get("rivers", [])]
     for hill in level["ground"]["hills"]:
         nearest = min(math.hypot(p[0] - hill["x"], p[2] - hill["z"]) for p in points)
+        for river in rivers:
+            reach = river["width_m"] / 2 + RIVER_BANK + 5  # and half the 10 m between its points
+            nearest = min([nearest] + [max(math.hypot(p[0] - hill["x"], p[1] - hill["z"]) - reach, 1.0) for p in river["points"]])
         cap = nearest / math.sqrt(math.log(hill["height_m"] / 0.3)) if hill["height_m"] > 0.3 else hill["radius_m"]
         hill["radius_m"] = r2(min(hill["radius_m"], math.floor(cap)))
+    # A hill squeezed narrower than this would stand as a spike; it is left out.
+    level["ground"]["hills"] = [h for h in level["ground"]["hills"] if h["radius_m"] >= MIN_HILL_RADIUS]
 
     stops = []
     for k, (s, figures) in enumerate(layout["stops"]):
@@ -181,15 +188,57 @@ def build(layout):
     level["coins"] = [[r2(route.at(s)[0]), 1, r2(route.at(s)[1])] for s in layout.get("coins", [])]
     water = []
     for s, side, size in layout.get("water", []):
-        # By distance along the route and metres to its right, or "at" a place of its own.
+        # By distance along the route and metres to its right, or "at" a place of its own. The box
+        # is the pond from its bed up to its water line, which lies below the land all around.
         x, z, yaw = (side[0], side[1], 0) if s == "at" else route.at(s, side)
-        water.append(volume(x, -1.5, z, yaw, [size[0], 2, size[1]]))
+        line = math.floor((lowest_land(level, x, z, yaw, size) - POND_BELOW_LAND) * 100) / 100
+        water.append(volume(x, line - POND_DEPTH, z, yaw, [size[0], POND_DEPTH, size[1]]))
     level["water"] = water
-    if layout.get("rivers"):
-        level["rivers"] = [river_course(*r) for r in layout["rivers"]]
+    if rivers:
+        level["rivers"] = rivers
     return level, route
 
 
+# A pond's depth and its water line under the lowest land around it; the game's shore (one
+# ground cell) and half its bank (5 m) beyond the box are where the drawn water meets the land.
+POND_DEPTH, POND_BELOW_LAND = 1.5, 0.5
+POND_RIM = 4 + 2.5
+
+
+def smoothstep(e0, e1, x):
+    t = min(max((x - e0) / (e1 - e0), 0.0), 1.0)
+    return t * t * (3 - 2 * t)
+
+
+def land_height(level, x, z):
+    """The game's ground before water cuts it: the hills, flattened to the roads (height 0)."""
+    g = level["ground"]
+    natural = g["base_height_m"] + sum(h["height_m"] * math.exp(-((x - h["x"]) ** 2 + (z - h["z"]) ** 2) / h["radius_m"] ** 2)
+                                       for h in g["hills"] if h["radius_m"] > 0)
+    edge = min(segment_distance(x, z, a, b) - road["width_m"] / 2
+               for road in level["roads"] for a, b in zip(road["points"], road["points"][1:]))
+    return natural * smoothstep(g["road_margin_m"], g["road_margin_m"] + 10, edge)
+
+
+def segment_distance(x, z, a, b):
+    dx, dz = b[0] - a[0], b[2] - a[2]
+    length2 = dx * dx + dz * dz
+    t = 0 if length2 == 0 else min(max(((x - a[0]) * dx + (z - a[2]) * dz) / length2, 0), 1)
+    return math.hypot(a[0] + dx * t - x, a[2] + dz * t - z)
+
+
+def lowest_land(level, x, z, yaw, size):
+    """The lowest land over a pond's box grown by its drawn rim, every metre."""
+    fx, fz = forward(yaw)
+    rx, rz = right(yaw)
+    w, l = size[0] + 2 * POND_RIM, size[1] + 2 * POND_RIM
+    nw, nl = int(math.ceil(w)), int(math.ceil(l))
+    return min(land_height(level, x + rx * (w * (i / nw - 0.5)) + fx * (l * (k / nl - 0.5)),
+                           z + rz * (w * (i / nw - 0.5)) + fz * (l * (k / nl - 0.5)))
+               for i in range(nw + 1) for k in range(nl + 1))
+
+
+MIN_HILL_RADIUS = 15
 RIVER_SURFACE_Y, RIVER_DEPTH = -2.0, 2.0
 RIVER_BANK = 6.0  # the game's bank slope beyond the water line
 
@@ -500,7 +549,7 @@ def country_layout(mode, level):
         mid = (a + b) / 2
         if (b - a >= 70 and all(abs(mid - s) > 40 for s in stop_s) and all(abs(mid - s) > 60 for s in bridges)
                 and len(water) < 1 + level // 6):
-            water.append((mid, 4 + 8 + 10, (20, min(40, b - a - 20))))
+            water.append((mid, 4 + 10 + 12, (20, min(40, b - a - 20))))  # road, half the pond, its hollow
     for anchors, width in rivers:
         for s, side, _ in water:
             px, pz, _ = route.at(s, side)

@@ -105,6 +105,9 @@ struct RiverCrossing {
 inline constexpr float kRiverBankM = 6.0f;
 // Metres of a river's water beside a road left without a fail volume, from the road's edge.
 inline constexpr float kRiverRoadClearanceM = 1.5f;
+// Metres of the shallows along each bank left without a fail volume: there the channel is barely
+// under the water line, and the ground's cells may lift it to the surface.
+inline constexpr float kRiverShallowsM = 1.0f;
 
 // The ground: a square heightfield of `sizeM` centred on the origin with cells of `cellM`, at
 // `baseHeightM` plus its hills; flattened to the road's height within `roadMarginM` of a road's
@@ -150,9 +153,10 @@ std::vector<engine::Vec3> RouteBetween(const LevelDefinition& level, engine::Vec
 // Every crossing of a road segment with a river segment. Cost: roads' segments × rivers' segments.
 std::vector<RiverCrossing> RiverCrossings(const LevelDefinition& level);
 
-// The fail volumes of the rivers' water: boxes of about 10 m along each river from its bed to just
-// above its surface, leaving out the water within kRiverRoadClearanceM of a road's edge (under and
-// beside its bridges). Cost: river pieces × road segments.
+// The fail volumes of the rivers' water: boxes of about 10 m along each river from its bed up to
+// its water line, leaving out the shallows along its banks (kRiverShallowsM) and the water within
+// kRiverRoadClearanceM of a road's edge (under and beside its bridges). Cost: river pieces × road
+// segments.
 std::vector<LevelVolume> RiverWaterVolumes(const LevelDefinition& level);
 
 // The ground's height at (x, z) cut down by the rivers' channels: `height` where no river is near,

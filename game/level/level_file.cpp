@@ -15,6 +15,7 @@
 
 #include "engine/core/small_file.h"
 #include "engine/platform/json_paths.h"
+#include "game/level/level_ground.h"
 
 namespace game {
 namespace {
@@ -440,10 +441,11 @@ std::string ValidateLevel(const LevelDefinition& level) {
         const std::string at = Index("rivers", i);
         // Narrower than the banks' slope, the channel would not reach its bed.
         check.Require(river.widthM >= 8.0f && river.widthM <= 60.0f, at + ".width_m", "must be 8..60");
-        check.Require(river.depthM > 0.0f && river.depthM <= 10.0f, at + ".depth_m", "must be above 0 and at most 10");
+        check.Require(river.depthM > 0.0f && river.depthM <= kMaxWaterDepthM, at + ".depth_m", "must be above 0 and at most 10");
         check.Require(river.points.size() >= 2, at + ".points", "needs at least 2 points");
     }
     if (!check.Failed()) CheckRoute(level, check);
+    if (!check.Failed()) check(CheckWaterAgainstGround(level));
     return check.First();
 }
 

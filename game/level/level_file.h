@@ -12,7 +12,7 @@
 //     "map_destinations": [{ "stop": 0 }, { "drop_point": true }],   (optional, derived if absent)
 //     "gates": [{ "position": [0, 0, 60], "yaw_deg": 0, "width_m": 9 }],           (optional)
 //     "coins": [[0, 1, -50]],                                                      (optional)
-//     "water": [{ "position": [60, -0.5, 0], "yaw_deg": 0, "size": [30, 2, 40] }] } (optional)
+//     "water": [{ "position": [60, -1.8, 0], "yaw_deg": 0, "size": [30, 1.5, 40] }] } (optional)
 // Positions are [x, y, z] in metres, world space, y up; yaws in degrees (level_definition.h).
 // Reading is strict: every required field once with its type, no unknown field, and the limits a
 // level must keep (checked by ValidateLevel). An error is one line naming the file and the field:
@@ -48,8 +48,10 @@ std::optional<LevelDefinition> LevelFromJson(std::string_view text, std::string_
 // at least one stop, each with at least one passenger of the five figures standing near it, at
 // least one checkpoint, each stop in the checkpoint sequence exactly once and in driving order,
 // positive sizes, roads with two points or more inside the ground, start, stops and drop point on
-// a road, and a road from the start through every stop to the drop point.
-// Cost: one route search per leg.
+// a road, a road from the start through every stop to the drop point, and water that shows where
+// it fails a bus (CheckWaterAgainstGround: a pond's box from its bed up to its water line, under
+// which the ground lies, in land that stands above it).
+// Cost: one route search per leg and the water's footprints sampled on the terrain.
 std::string ValidateLevel(const LevelDefinition& level);
 
 }  // namespace game

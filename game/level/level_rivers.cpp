@@ -41,7 +41,6 @@ float RoadEdgeDistance(const LevelDefinition& level, Vec3 c, Vec3 d) {
 }
 
 constexpr float kPieceM = 10.0f;        // length of one fail volume along the river
-constexpr float kAboveSurfaceM = 0.3f;  // a fail volume's top above the water line
 constexpr float kMinSine = 0.3f;        // a road crossing more obliquely still gets a bridge of this slant
 
 }  // namespace
@@ -100,7 +99,7 @@ std::vector<LevelVolume> RiverWaterVolumes(const LevelDefinition& level) {
                 LevelVolume v;
                 v.pose.position = {centre.x, river.surfaceY - river.depthM, centre.z};
                 v.pose.yawDeg = yawDeg;
-                v.size = {river.widthM, river.depthM + kAboveSurfaceM, 2.0f * half};
+                v.size = {river.widthM - 2.0f * kRiverShallowsM, river.depthM, 2.0f * half};  // up to the water line, no higher
                 volumes.push_back(v);
             }
         }

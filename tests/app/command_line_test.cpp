@@ -27,7 +27,7 @@ protected:
 TEST_F(BuslineTest, HelpListsTheOptions) {
     auto r = Run({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    for (const char* flag : {"--headless", "--seconds", "--data-dir", "--print-store", "--set", "--quality"})
+    for (const char* flag : {"--headless", "--seconds", "--data-dir", "--print-store", "--set", "--quality", "--check-level FILE..."})
         EXPECT_THAT(r.out, HasSubstr(flag));
 }
 
@@ -119,6 +119,9 @@ TEST_F(BuslineTest, BadCommandLinesSayWhatIsWrongAndExitWithTwo) {
         {{"--play", "green", "1", "--autoplay", "green", "2"}, "--autoplay: a level is already chosen"},
         {{"--play", "green", "1", "--scene", "showcase"}, "--play opens its level: it cannot go with --scene"},
         {{"--autoplay", "green", "1", "--print-store"}, "--autoplay opens its level: it cannot go with --print-store"},
+        {{"--check-level"}, "--check-level needs one or more level files"},
+        {{"--check-level", "--headless"}, "--check-level needs one or more level files"},
+        {{"--check-level", "a.json", "--play", "green", "1"}, "--check-level only checks files: it cannot go with --play"},
         {{"--quality"}, "--quality needs"},
         {{"--quality", "3"}, "--quality needs 0 (low), 1 (medium) or 2 (high), not '3'"},
         {{"--quality", "-1"}, "not '-1'"},

@@ -17,6 +17,7 @@
 #include "engine/render/render_settings.h"
 #include "engine/render/terrain_renderer.h"
 #include "game/level/level_file.h"
+#include "game/level/level_ground.h"
 #include "scenes/level_decor.h"
 #include "scenes/level_layers.h"
 #include "scenes/level_world.h"
@@ -103,7 +104,9 @@ TEST_P(LevelDecorFileTest, NothingStandsOnARoadNearAStopTheDropPointTheStartOrIn
             }
             ASSERT_GE(Flat(p, level.dropPoint.pose.position), scenes::kDropPointClearanceM - kToleranceM);
             ASSERT_GE(Flat(p, level.start.position), scenes::kStopClearanceM - kToleranceM);
-            for (const auto& water : level.water) ASSERT_GE(OutsideBox(p, water), scenes::kWaterClearanceM - kToleranceM);
+            // Off the drawn pond: its box, its shore and the foot of its bank.
+            for (const auto& water : level.water)
+                ASSERT_GE(OutsideBox(p, water), game::PondSurfaceMarginM(level.ground) + scenes::kWaterClearanceM - kToleranceM);
             const float half = level.ground.sizeM * 0.5f;
             ASSERT_LE(std::max(std::fabs(p.x), std::fabs(p.z)), half);
         }

@@ -45,7 +45,8 @@ TEST(LevelRiversTest, FailVolumesCoverTheWaterButLeaveTheRoadAndItsVergeDry) {
     for (const game::LevelVolume& v : volumes) {
         EXPECT_NEAR(v.pose.position.z, 20.0f, 1e-3f);
         EXPECT_FLOAT_EQ(v.pose.position.y, -4.0f);  // from the bed
-        EXPECT_GT(v.pose.position.y + v.size.y, -2.0f);  // to just above the water line
+        EXPECT_FLOAT_EQ(v.pose.position.y + v.size.y, -2.0f);  // to the water line, no higher
+        EXPECT_FLOAT_EQ(v.size.x, 12.0f - 2.0f * game::kRiverShallowsM);  // the shallows left out
         nearestX = std::fmin(nearestX, std::fabs(v.pose.position.x) - v.size.z / 2.0f);
     }
     EXPECT_GE(nearestX, 4.0f + game::kRiverRoadClearanceM);

@@ -33,7 +33,7 @@ game::LevelDefinition SmallLevel() {
     level.dropPoint = {{{1.5f, 0.0f, 80.0f}, 0.0f}, {3.0f, 3.5f, 12.0f}};
     level.coins = {{0.0f, 0.0f, -60.0f}};
     level.gates.push_back({{{0.0f, 0.0f, 30.0f}, 0.0f}, 8.0f});
-    level.water.push_back({{{-40.0f, -1.0f, 20.0f}, 0.0f}, {20.0f, 1.2f, 20.0f}});
+    level.water.push_back({{{-40.0f, -1.7f, 20.0f}, 0.0f}, {20.0f, 1.2f, 20.0f}});  // its water line 0.5 m under the land
     return level;
 }
 
