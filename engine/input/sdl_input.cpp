@@ -38,11 +38,52 @@ std::optional<Key> KeyForScancode(SDL_Scancode code) {
         case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
         case SDL_SCANCODE_TAB: return Key::Tab;
         case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+        case SDL_SCANCODE_B: return Key::B;
+        case SDL_SCANCODE_F: return Key::F;
+        case SDL_SCANCODE_G: return Key::G;
+        case SDL_SCANCODE_I: return Key::I;
+        case SDL_SCANCODE_J: return Key::J;
+        case SDL_SCANCODE_K: return Key::K;
+        case SDL_SCANCODE_L: return Key::L;
+        case SDL_SCANCODE_N: return Key::N;
+        case SDL_SCANCODE_O: return Key::O;
+        case SDL_SCANCODE_T: return Key::T;
+        case SDL_SCANCODE_U: return Key::U;
+        case SDL_SCANCODE_V: return Key::V;
+        case SDL_SCANCODE_X: return Key::X;
+        case SDL_SCANCODE_Y: return Key::Y;
+        case SDL_SCANCODE_Z: return Key::Z;
+        case SDL_SCANCODE_0: return Key::Num0;  // SDL puts 0 after 9
+        case SDL_SCANCODE_MINUS: return Key::Minus;
+        case SDL_SCANCODE_EQUALS: return Key::Equals;
+        case SDL_SCANCODE_LEFTBRACKET: return Key::LeftBracket;
+        case SDL_SCANCODE_RIGHTBRACKET: return Key::RightBracket;
+        case SDL_SCANCODE_BACKSLASH:
+        case SDL_SCANCODE_NONUSHASH: return Key::Backslash;  // the same place on ISO keyboards
+        case SDL_SCANCODE_SEMICOLON: return Key::Semicolon;
+        case SDL_SCANCODE_APOSTROPHE: return Key::Apostrophe;
+        case SDL_SCANCODE_GRAVE: return Key::Grave;
+        case SDL_SCANCODE_COMMA: return Key::Comma;
+        case SDL_SCANCODE_PERIOD: return Key::Period;
+        case SDL_SCANCODE_SLASH: return Key::Slash;
+        case SDL_SCANCODE_RSHIFT: return Key::RightShift;
+        case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
+        case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
+        case SDL_SCANCODE_LALT: return Key::LeftAlt;
+        case SDL_SCANCODE_RALT: return Key::RightAlt;
+        case SDL_SCANCODE_INSERT: return Key::Insert;
+        case SDL_SCANCODE_DELETE: return Key::Delete;
+        case SDL_SCANCODE_HOME: return Key::Home;
+        case SDL_SCANCODE_END: return Key::End;
+        case SDL_SCANCODE_PAGEUP: return Key::PageUp;
+        case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
         default: break;
     }
-    // F1..F12 are consecutive in both enums.
+    // F1..F12 and the top row's 1..9 are consecutive in both enums.
     if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
         return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Num1) + (code - SDL_SCANCODE_1));
     return std::nullopt;
 }
 
@@ -111,7 +152,14 @@ void CloseController(InputState& input, SDL_JoystickID id) {
 
 bool FeedKey(InputState& input, const SDL_KeyboardEvent& key) {
     const std::optional<Key> mapped = KeyForScancode(key.keysym.scancode);
-    if (!mapped) return false;
+    if (!mapped) {
+        // Named for the panels that say they cannot use it; a repeat is no new press.
+        if (key.type == SDL_KEYDOWN && key.repeat == 0 && key.keysym.scancode != SDL_SCANCODE_UNKNOWN) {
+            const char* name = SDL_GetScancodeName(key.keysym.scancode);
+            input.SetOtherKeyPressed(name && *name ? name : "key " + std::to_string(key.keysym.scancode));
+        }
+        return false;
+    }
     input.SetKey(*mapped, key.type == SDL_KEYDOWN);
     return true;
 }

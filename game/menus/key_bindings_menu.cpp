@@ -111,7 +111,7 @@ void KeyBindingsMenu::OnUpdate() {
     if (input->KeyPressed(engine::Key::Escape)) {
         EndCapture();
         Refresh();
-        Say("Cancelled.");
+        Say("Cancelled: Escape is kept for pause and back.");
         return;
     }
     for (size_t k = 0; k < static_cast<size_t>(engine::Key::Count); ++k) {
@@ -121,6 +121,9 @@ void KeyBindingsMenu::OnUpdate() {
             return;
         }
     }
+    // A key the game cannot read at all: named, and the capture waits on for another.
+    if (const std::string& other = input->OtherKeyPressed(); !other.empty())
+        Say(other + " cannot drive the bus: press a letter, digit, arrow or punctuation key (Esc cancels).");
 }
 
 void KeyBindingsMenu::Capture(engine::Key key) {
@@ -135,8 +138,11 @@ void KeyBindingsMenu::Capture(engine::Key key) {
         Say(std::string(vehicle::DriveActionName(action)) + ": " + name + ".");
     } else if (result == vehicle::BindResult::Conflict) {
         Say(name + " is already " + std::string(vehicle::DriveActionName(holder)) + ": not changed.");
+    } else if (result == vehicle::BindResult::Reserved) {
+        Say(name + " " + std::string(vehicle::ReservedKeyUse(key)) + ": not changed.");
     } else {
-        Say(name + " is kept for the game itself: not changed.");
+        engine::Log("keys panel: cannot bind key " + std::to_string(static_cast<int>(key)));
+        Say("That key cannot be bound: not changed.");
     }
     Refresh();
 }

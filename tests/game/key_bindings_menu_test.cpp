@@ -125,10 +125,49 @@ TEST_F(KeyBindingsMenuTest, AKeyBoundElsewhereIsRefusedAndShown) {
     }
     Rebind(DriveAction::Horn, 1, Key::F11);
     EXPECT_EQ(Shown(DriveAction::Horn, 1), "-");
-    EXPECT_NE(Message().find("F11 is kept"), std::string::npos) << Message();
+    EXPECT_EQ(Message(), "F11 switches the window to full screen: not changed.");
+    Rebind(DriveAction::Horn, 1, Key::F3);
+    EXPECT_EQ(Shown(DriveAction::Horn, 1), "-");
+    EXPECT_EQ(Message(), "F3 shows the window's frame rate: not changed.");
     EXPECT_EQ(StoredString("Key.Gas"), "<unset>") << "nothing was stored";
     EXPECT_EQ(StoredString("Key.Pause.2"), "<unset>");
     EXPECT_EQ(keys->Bindings(), vehicle::KeyBindings::Defaults());
+}
+
+TEST_F(KeyBindingsMenuTest, LettersDigitsAndPunctuationBindAndAreStoredByName) {
+    OpenKeys();
+    const struct {
+        DriveAction action;
+        int slot;
+        Key key;
+        const char* name;
+    } cases[] = {
+        {DriveAction::Horn, 0, Key::J, "J"},       {DriveAction::Gas, 0, Key::Z, "Z"},
+        {DriveAction::Door, 1, Key::Num0, "0"},    {DriveAction::Lights, 1, Key::Num9, "9"},
+        {DriveAction::Camera, 1, Key::Comma, ","}, {DriveAction::Gear, 1, Key::Slash, "/"},
+        {DriveAction::Pause, 1, Key::Semicolon, ";"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rebind(c.action, c.slot, c.key);
+        EXPECT_EQ(Shown(c.action, c.slot), c.name);
+        EXPECT_EQ(Message(), std::string(vehicle::DriveActionName(c.action)) + ": " + c.name + ".");
+        EXPECT_EQ(StoredString(game::KeyBindingStoreKey(c.action, c.slot)), c.name);
+    }
+    OpenKeys();  // a new run reads them back
+    for (const auto& c : cases) EXPECT_EQ(game::StoredKeyBindings().Get(c.action, c.slot), c.key) << c.name;
+}
+
+TEST_F(KeyBindingsMenuTest, AKeyTheGameCannotReadIsNamedAndTheCaptureWaitsOn) {
+    OpenKeys();
+    Click("OnKeyBindingClick", std::to_string(SlotIndex(DriveAction::Horn, 1)));
+    input.SetOtherKeyPressed("Numlock");
+    Step();
+    EXPECT_EQ(Message(), "Numlock cannot drive the bus: press a letter, digit, arrow or punctuation key (Esc cancels).");
+    EXPECT_EQ(keys->CapturingIndex(), SlotIndex(DriveAction::Horn, 1)) << "still waiting for a key";
+    Tap(Key::K);
+    EXPECT_EQ(Shown(DriveAction::Horn, 1), "K");
+    EXPECT_EQ(keys->CapturingIndex(), -1);
 }
 
 TEST_F(KeyBindingsMenuTest, EscapeCancelsTheCaptureAndLeavesThePanelOpen) {
@@ -140,6 +179,7 @@ TEST_F(KeyBindingsMenuTest, EscapeCancelsTheCaptureAndLeavesThePanelOpen) {
     Step();  // held: the back button stays held back
     EXPECT_EQ(keys->CapturingIndex(), -1);
     EXPECT_EQ(Shown(DriveAction::Horn, 0), "H");
+    EXPECT_EQ(Message(), "Cancelled: Escape is kept for pause and back.");
     EXPECT_TRUE(Shown(keys->KeyBindingsPanel)) << "Escape only cancelled the capture";
     EXPECT_TRUE(Shown(menu->SettingsPanel));
     input.SetKey(Key::Escape, false);

@@ -4,6 +4,7 @@
 // taps reach the buttons, and the keys go back, confirm and step round the stand.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,6 +29,7 @@
 #include "packages/mobileads/mobile_ads.h"
 #include "packages/vehicle/vehicle_presets.h"
 #include "scenes/game_scenes.h"
+#include "scenes/bus_prefab.h"
 #include "scenes/main_menu_scene.h"
 #include "support/temp_dir.h"
 
@@ -307,6 +309,56 @@ TEST_F(MainMenuSceneTest, KeysGoBackConfirmAndStepRoundTheStand) {
     Key(engine::Key::Escape);
     EXPECT_FALSE(Shown(menu->BusSelectionPanel));
     EXPECT_TRUE(Shown(menu->MainMenuPanel));
+}
+
+}  // namespace
+
+namespace {
+
+// Where a stand model stands as seen by the camera: its world pose against the turntable's.
+struct StandPose {
+    engine::Vec3 offset;  // the bus's world position in the turntable's frame
+    float yawDifference;  // degrees between the bus's heading and the turntable's
+};
+
+StandPose PoseOnTurntable(const GameObject& bus, const GameObject& turntable) {
+    const engine::Vec3 offset = turntable.InverseTransformPoint(bus.Position());
+    const engine::Vec3 busAhead = bus.Rotation().Rotate({0, 0, 1});
+    const engine::Vec3 tableAhead = turntable.Rotation().Rotate({0, 0, 1});
+    const float yaw = std::atan2(busAhead.x, busAhead.z) - std::atan2(tableAhead.x, tableAhead.z);
+    return {offset, std::remainder(yaw * 57.29578f, 360.0f)};
+}
+
+TEST_F(MainMenuSceneTest, TheBusStandsOnTheTurntableInTheFirstDrawnFrame) {
+    // Both ways in: straight from the command line (the menu waits for the game state) and back
+    // from a level (the menu is created with its scene).
+    for (const bool comingBack : {false, true}) {
+        SCOPED_TRACE(comingBack ? "back from a level" : "opened directly");
+        if (comingBack) Open();
+        ASSERT_TRUE(world->LoadSceneNow(scenes::kMainMenuScene));
+        Frames(1);
+        const GameObject* turntable = world->FindObject("Turntable");
+        ASSERT_NE(turntable, nullptr);
+        const GameObject* shown = nullptr;
+        for (const auto& o : world->Objects())
+            if (o->ActiveInHierarchy() && o->Name().rfind("Bus", 0) == 0 && o->Parent() == turntable) {
+                EXPECT_EQ(shown, nullptr) << "a second bus on the stand: " << o->Name();
+                shown = o.get();
+            }
+        ASSERT_NE(shown, nullptr) << "no bus on the turntable";
+        EXPECT_EQ(shown->Name(), "Bus1");
+        const StandPose pose = PoseOnTurntable(*shown, *turntable);
+        EXPECT_NEAR(pose.offset.x, 0.0f, 1e-3f);
+        EXPECT_NEAR(pose.offset.y, 0.35f + scenes::kRideHeight, 1e-3f) << "on the deck, not sunk in it";
+        EXPECT_NEAR(pose.offset.z, 0.0f, 1e-3f);
+        EXPECT_NEAR(pose.yawDifference, 0.0f, 0.01f) << "turned with the table";
+        // It stays there as the table turns.
+        Frames(30);
+        const StandPose later = PoseOnTurntable(*shown, *turntable);
+        EXPECT_NEAR(later.offset.y, pose.offset.y, 1e-3f);
+        EXPECT_NEAR(later.yawDifference, 0.0f, 0.01f);
+        EXPECT_TRUE(shown->ActiveInHierarchy()) << "the garage's layout keeps the bus it found";
+    }
 }
 
 }  // namespace
