@@ -75,11 +75,11 @@ void BuildNotifications(engine::World& world, engine::GameObject& canvas, game::
     menu.EarnedCoins = engine::RefTo(&Notice(world, popup, "EarnedCoins", "+300 COINS", "Added to your coins.", kAccent));
     menu.NoAd = engine::RefTo(&Notice(world, popup, "NoAd", "NO VIDEO RIGHT NOW", "Please try again in a moment.", kRefusal));
     menu.NotEnoughCoins = engine::RefTo(
-        &Notice(world, popup, "NotEnoughCoins", "NOT ENOUGH COINS", "", kRefusal, nullptr, &menu.NotEnoughCoinsText));
+        &Notice(world, popup, "NotEnoughCoins", "NOT ENOUGH COINS", "You need more coins.", kRefusal, nullptr, &menu.NotEnoughCoinsText));
     menu.LevelLocked = engine::RefTo(
-        &Notice(world, popup, "LevelLocked", "LEVEL IS LOCKED", "", kRefusal, &menu.LevelLockedTitle, &menu.LevelLockedText));
+        &Notice(world, popup, "LevelLocked", "LEVEL IS LOCKED", "Finish the level before it.", kRefusal, &menu.LevelLockedTitle, &menu.LevelLockedText));
     menu.LinkNotOpened = engine::RefTo(
-        &Notice(world, popup, "LinkNotOpened", "NO BROWSER OPENED", "The link could not be opened on this computer.", kRefusal));
+        &Notice(world, popup, "LinkNotOpened", "LINK NOT OPENED", "No web browser could be started.", kRefusal));
 }
 
 void BuildMenuLoadingScreen(engine::World& world, engine::GameObject& canvas, game::MainMenu& menu) {

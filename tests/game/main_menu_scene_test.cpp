@@ -25,7 +25,9 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
+#include "game/crosspromo/cp_interstitial_ad.h"
 #include "game/menus/main_menu.h"
+#include "game/state/game_manager.h"
 #include "packages/mobileads/mobile_ads.h"
 #include "packages/vehicle/vehicle_presets.h"
 #include "scenes/game_scenes.h"
@@ -250,6 +252,10 @@ TEST_F(MainMenuSceneTest, EveryLabelFitsOnOneLineInItsRect) {
     menu->TotalCash->text = "2147483647";  // the largest balance
     menu->BusPriceText->text = "12000";
     menu->TimerOnYesButton->text = "YES 05";
+    // The longest texts the refusals fill in.
+    menu->NotEnoughCoinsText->text = "You need 11999 more coins.";
+    menu->LevelLockedTitle->text = "LEVEL 15 IS LOCKED";
+    menu->LevelLockedText->text = "Finish level 14 to unlock it.";
     menu->BusSelectionPanel->SetActive(true);
     Key(engine::Key::Left);  // the longest name: DOUBLE DECKER
     size_t checked = 0;
@@ -359,6 +365,122 @@ TEST_F(MainMenuSceneTest, TheBusStandsOnTheTurntableInTheFirstDrawnFrame) {
         EXPECT_NEAR(later.yawDifference, 0.0f, 0.01f);
         EXPECT_TRUE(shown->ActiveInHierarchy()) << "the garage's layout keeps the bus it found";
     }
+}
+
+}  // namespace
+
+namespace {
+
+using Popup = game::MainMenu::AutoPopup;
+
+// The menu's own popups that are showing (the claimed-prize popup lies inside the calendar).
+std::vector<std::string> ShownPopups(const game::MainMenu& menu) {
+    std::vector<std::string> shown;
+    const auto add = [&shown](const engine::Ref<GameObject>& o, const char* name) {
+        if (o && o->ActiveInHierarchy()) shown.emplace_back(name);
+    };
+    add(menu.RewardedInterPopup, "BONUS COINS");
+    add(menu.DailyRewardPanel, "calendar");
+    add(menu.PopupPanel, "notification");
+    if (const game::CPInterstitialAd* promotion = menu.CPInterAd.Get()) add(promotion->AdHolder, "house promotion");
+    return shown;
+}
+
+class MenuPopupOrderTest : public MainMenuSceneTest {
+protected:
+    // A second visit, as on the way back from a level, with the first day's prize still
+    // waiting: the bonus offer and the calendar are due at once.
+    void ComeBackFromALevel() {
+        Open();
+        game::GameManager::Instance()->IsGameFirstLoopCompleted = true;
+        ASSERT_TRUE(world->LoadSceneNow(scenes::kMainMenuScene));
+        Frames(1);
+        menu = game::MainMenu::Instance();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->CPInterAd.Get(), nullptr);
+    }
+    // The house promotion has a picture and the garage's play is pressed under the popups.
+    void MakeThePromotionDue() {
+        menu->CPInterAd->IsAdLoaded = true;
+        menu->OnBusSelectionPlayClick();
+    }
+    void Tap(const char* call) {
+        engine::Button* button = engine::FindButtonByNameOrCall(*world, call);
+        ASSERT_NE(button, nullptr) << call;
+        ASSERT_EQ(engine::TapProblem(*world, *button), "") << call;
+        ASSERT_TRUE(engine::TapCenter(*world, *button->Object().GetComponent<engine::RectTransform>())) << call;
+    }
+    // Steps frames, failing at the first frame that shows two popups at once.
+    void FramesOneAtATime(int n) {
+        for (int i = 0; i < n; ++i) {
+            Frames(1);
+            const std::vector<std::string> shown = ShownPopups(*menu);
+            ASSERT_LE(shown.size(), 1u) << "frame " << i << ": " << ::testing::PrintToString(shown);
+        }
+    }
+};
+
+TEST_F(MenuPopupOrderTest, SkippedBonusThenCalendarThenPromotion) {
+    ComeBackFromALevel();
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"BONUS COINS"});
+    FramesOneAtATime(90);  // past the calendar's own check a second in
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"BONUS COINS"});
+    EXPECT_TRUE(menu->IsPopupDue(Popup::DailyReward)) << "the calendar waits its turn";
+    MakeThePromotionDue();
+    EXPECT_TRUE(menu->IsPopupDue(Popup::HousePromotion));
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"BONUS COINS"});
+
+    Tap("OnSkipRewardedInterBtnClick");
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"calendar"}) << "the next in line at once";
+    FramesOneAtATime(30);
+    Tap("buttonClaim");
+    FramesOneAtATime(30);
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"calendar"});
+    Tap("buttonCloseReward");
+    FramesOneAtATime(30);
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"calendar"}) << "the calendar stays open after a claim";
+    Tap("OnBackClick(DailyReward)");
+    FramesOneAtATime(2);
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"house promotion"});
+    EXPECT_FALSE(menu->IsPopupDue(Popup::HousePromotion));
+    EXPECT_TRUE(menu->IsPopUpAdShown);
+}
+
+TEST_F(MenuPopupOrderTest, ABonusThatRunsOutWaitsForItsAdAndNoticeBeforeTheCalendar) {
+    ComeBackFromALevel();
+    // The countdown runs out; with no ad filled the menu says so, then the calendar opens.
+    FramesOneAtATime(60 * 12);
+    EXPECT_FALSE(Shown(menu->RewardedInterPopup));
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"calendar"});
+    EXPECT_FALSE(menu->IsPopupDue(Popup::DailyReward));
+    MakeThePromotionDue();
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"calendar"});
+    Tap("OnBackClick(DailyReward)");
+    FramesOneAtATime(2);
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"house promotion"});
+}
+
+TEST_F(MenuPopupOrderTest, TheClaimedPrizePopupIsOpaqueAndOverTheCalendar) {
+    Open();
+    menu->OnDailyRewardButtonClick();
+    Frames(30);
+    Tap("buttonClaim");
+    Frames(30);
+    GameObject* popup = world->FindObject("panelReward");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->ActiveInHierarchy());
+    // Drawn last of the calendar's panel: over the day views and the calendar's buttons.
+    ASSERT_EQ(popup->Parent(), menu->DailyRewardPanel.Get());
+    EXPECT_EQ(menu->DailyRewardPanel->Children().back(), popup);
+    engine::Button* back = engine::FindButtonByNameOrCall(*world, "OnBackClick(DailyReward)");
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(engine::TapProblem(*world, *back), "") << "the calendar's back button lies under the popup";
+
+    // Its card hides what lies under it.
+    GameObject* card = popup->Find("RewardCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_FLOAT_EQ(card->GetComponent<engine::Image>()->color.a, 1.0f);
+    EXPECT_NE(world->FindObject("textReward")->GetComponent<engine::Text>()->text.find("50"), std::string::npos);
 }
 
 }  // namespace

@@ -236,6 +236,14 @@ private:
         m.NewBusUnlocked = Ref(Ui(w, "NewBusUnlocked", popup, false));
         m.EarnedCoins = Ref(Ui(w, "EarnedCoins", popup, false));
         m.NoAd = Ref(Ui(w, "NoAd", popup, false));
+        engine::GameObject& coins = Ui(w, "NotEnoughCoins", popup, false);
+        m.NotEnoughCoins = Ref(coins);
+        m.NotEnoughCoinsText = engine::RefTo(&Label(w, "NotEnoughCoinsLineText", coins, ""));
+        engine::GameObject& locked = Ui(w, "LevelLocked", popup, false);
+        m.LevelLocked = Ref(locked);
+        m.LevelLockedTitle = engine::RefTo(&Label(w, "LevelLockedText", locked, ""));
+        m.LevelLockedText = engine::RefTo(&Label(w, "LevelLockedLineText", locked, ""));
+        m.LinkNotOpened = Ref(Ui(w, "LinkNotOpened", popup, false));
 
         engine::GameObject& settingsPanel = *m.SettingsPanel;
         engine::Ref<engine::GameObject>* glows[] = {&m.SoundOnGlow,     &m.SoundOffGlow,   &m.TouchControlGlow,
