@@ -336,8 +336,10 @@ StandPose PoseOnTurntable(const GameObject& bus, const GameObject& turntable) {
 }
 
 TEST_F(MainMenuSceneTest, TheBusStandsOnTheTurntableInTheFirstDrawnFrame) {
-    // Both ways in: straight from the command line (the menu waits for the game state) and back
-    // from a level (the menu is created with its scene).
+    // A player who drives the coach. Both ways in: straight from the command line (the menu
+    // waits for the game state) and back from a level (the menu is created with its scene).
+    store.SetInt("SelectedTruck", 2);
+    store.SetInt("Bus3IsLocked", 0);
     for (const bool comingBack : {false, true}) {
         SCOPED_TRACE(comingBack ? "back from a level" : "opened directly");
         if (comingBack) Open();
@@ -352,7 +354,7 @@ TEST_F(MainMenuSceneTest, TheBusStandsOnTheTurntableInTheFirstDrawnFrame) {
                 shown = o.get();
             }
         ASSERT_NE(shown, nullptr) << "no bus on the turntable";
-        EXPECT_EQ(shown->Name(), "Bus1");
+        EXPECT_EQ(shown->Name(), "Bus3") << "the player's own bus from the start";
         const StandPose pose = PoseOnTurntable(*shown, *turntable);
         EXPECT_NEAR(pose.offset.x, 0.0f, 1e-3f);
         EXPECT_NEAR(pose.offset.y, 0.35f + scenes::kRideHeight, 1e-3f) << "on the deck, not sunk in it";
