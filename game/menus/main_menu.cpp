@@ -65,6 +65,7 @@ void MainMenu::OnCreated() {
     if (SoundManager* sound = SoundManager::Instance())
         if (engine::AudioSource* music = sound->backgroundLoop.Get()) music->SetVolume(kMenuMusicVolume);
     if (AdsManager* ads = AdsManager::Instance()) ads->HideBigBanner();
+    if (const engine::Platform* platform = GetWorld().Service<engine::Platform>()) linkFailuresSeen_ = platform->LinkFailures();
     SetData();
     SetDefaultSettings();
     CheckLevelsStatus();
@@ -86,11 +87,21 @@ void MainMenu::OnEnabled() { OpenDuePopup(); }
 void MainMenu::OnStarted() { Invoke("CheckDailyReward", kDailyRewardCheckSeconds); }
 
 void MainMenu::OnUpdate() {
+    SayWhenALinkFailed();
     OpenDuePopup();
     GameManager* game = GameManager::Instance();
     if (!game || !game->IsCurrencyUpdated) return;
     SetText(TotalCash, std::to_string(StoredCoins(game)));
     game->IsCurrencyUpdated = false;
+}
+
+// A link of the menu (privacy, more games, rate us) whose browser could not be started, at once
+// or when the opener gave up: the player learns that nothing will open.
+void MainMenu::SayWhenALinkFailed() {
+    const engine::Platform* platform = GetWorld().Service<engine::Platform>();
+    if (!platform || platform->LinkFailures() == linkFailuresSeen_) return;
+    linkFailuresSeen_ = platform->LinkFailures();
+    ShowNotification(LinkNotOpened);
 }
 
 bool MainMenu::IsPopupDue(AutoPopup popup) const {

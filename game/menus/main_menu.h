@@ -212,6 +212,9 @@ private:
     // The bonus offer is due from creation when the play scene ran since the last visit; it
     // starts once the menu is enabled (a sequence can start only then).
     std::array<bool, static_cast<size_t>(AutoPopup::Count)> due_{};
+    // The platform's count of links that could not be opened, as this menu last saw it.
+    uint64_t linkFailuresSeen_ = 0;
+    void SayWhenALinkFailed();
 };
 
 }  // namespace game

@@ -49,6 +49,7 @@ protected:
     std::optional<engine::KeyValueStore> store;
     engine::Settings settings;
     engine::RecordingLinkOpener links;
+    engine::LinkOpener* opener = nullptr;  // the platform's opener when set, else `links`
     std::optional<engine::Platform> platform;
     std::unique_ptr<engine::World> world;
     mobileads::MobileAds* sdk = nullptr;
@@ -78,7 +79,7 @@ protected:
         store.reset();
         store.emplace(storeFile);
         if (!store->HasKey("IsPrivacyPolicyAccepted")) store->SetString("IsPrivacyPolicyAccepted", "Yes");
-        platform.emplace(settings, links);
+        platform.emplace(settings, opener ? *opener : links);
         world = std::make_unique<engine::World>();
         world->ProvideService(&*store);
         world->ProvideService(&*platform);
