@@ -28,6 +28,7 @@ enum class Key : uint8_t {
     Minus, Equals, LeftBracket, RightBracket, Backslash, Semicolon, Apostrophe, Grave, Comma, Period, Slash,
     RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt,
     Insert, Delete, Home, End, PageUp, PageDown,
+    Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,  // consecutive
     Count
 };
 

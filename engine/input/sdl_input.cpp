@@ -77,13 +77,16 @@ std::optional<Key> KeyForScancode(SDL_Scancode code) {
         case SDL_SCANCODE_END: return Key::End;
         case SDL_SCANCODE_PAGEUP: return Key::PageUp;
         case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
+        case SDL_SCANCODE_KP_0: return Key::Keypad0;  // SDL puts it after 9 here too
         default: break;
     }
-    // F1..F12 and the top row's 1..9 are consecutive in both enums.
+    // F1..F12, the top row's 1..9 and the keypad's 1..9 are consecutive in both enums.
     if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
         return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
     if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
         return static_cast<Key>(static_cast<int>(Key::Num1) + (code - SDL_SCANCODE_1));
+    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
+        return static_cast<Key>(static_cast<int>(Key::Keypad1) + (code - SDL_SCANCODE_KP_1));
     return std::nullopt;
 }
 

@@ -131,7 +131,7 @@ void KeyBindingsMenu::Capture(engine::Key key) {
     const int slot = SlotOfIndex(capturing_);
     DriveAction holder = action;
     const vehicle::BindResult result = bindings_.Bind(action, slot, key, &holder);
-    const std::string name(vehicle::KeyName(key));
+    const std::string name(vehicle::KeyLabel(key));
     EndCapture();
     if (result == vehicle::BindResult::Bound) {
         SaveBindings();
@@ -154,7 +154,7 @@ void KeyBindingsMenu::Refresh() {
         for (int slot = 0; slot < vehicle::kKeySlots; ++slot) {
             engine::Text* text = KeyTexts[a][static_cast<size_t>(slot)].Get();
             if (!text) continue;
-            const std::string_view name = vehicle::KeyName(bindings_.Get(static_cast<DriveAction>(a), slot));
+            const std::string_view name = vehicle::KeyLabel(bindings_.Get(static_cast<DriveAction>(a), slot));
             text->text = name.empty() ? "-" : std::string(name);
         }
     }

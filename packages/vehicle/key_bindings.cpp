@@ -12,8 +12,9 @@ constexpr std::string_view kKeyNames[] = {
     "B", "F", "G", "I", "J", "K", "L", "N", "O", "T", "U", "V", "X", "Y", "Z",
     "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
     "-", "=", "[", "]", "\\", ";", "'", "`", ",", ".", "/",
-    "Right Shift", "Ctrl", "Right Ctrl", "Alt", "Right Alt",
-    "Insert", "Delete", "Home", "End", "Page Up", "Page Down",
+    "RShift", "Ctrl", "RCtrl", "Alt", "RAlt",
+    "Insert", "Delete", "Home", "End", "PgUp", "PgDn",
+    "Pad 0", "Pad 1", "Pad 2", "Pad 3", "Pad 4", "Pad 5", "Pad 6", "Pad 7", "Pad 8", "Pad 9",
 };
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count), "a name for every key");
 
@@ -116,6 +117,14 @@ std::optional<engine::ControllerButton> DriveActionPadButton(DriveAction action)
 
 std::string_view KeyName(Key key) {
     return key < kNoKey ? kKeyNames[static_cast<size_t>(key)] : std::string_view{};
+}
+
+std::string_view KeyLabel(Key key) {
+    switch (key) {
+        case Key::Backspace: return "Bksp";
+        case Key::Escape: return "Esc";
+        default: return KeyName(key);
+    }
 }
 
 std::optional<Key> KeyFromName(std::string_view name) {

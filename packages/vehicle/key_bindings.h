@@ -65,6 +65,9 @@ std::optional<engine::ControllerButton> DriveActionPadButton(DriveAction action)
 // A key's name as stored and shown ("W", "Up", "Space", "F5", "7", ","); "" for kNoKey or out
 // of range.
 std::string_view KeyName(engine::Key key);
+// A key's name as a key slot shows it: KeyName, shortened where that is too long for a slot
+// ("Bksp" for Backspace, "Esc" for Escape). "" for kNoKey or out of range.
+std::string_view KeyLabel(engine::Key key);
 // The key of a name from KeyName; none for an unknown name. O(keys).
 std::optional<engine::Key> KeyFromName(std::string_view name);
 

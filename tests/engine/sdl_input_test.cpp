@@ -119,6 +119,10 @@ TEST_F(SdlInputTest, EveryGameKeyComesFromItsScancode) {
         {SDL_SCANCODE_RCTRL, Key::RightCtrl}, {SDL_SCANCODE_LALT, Key::LeftAlt}, {SDL_SCANCODE_RALT, Key::RightAlt},
         {SDL_SCANCODE_INSERT, Key::Insert}, {SDL_SCANCODE_DELETE, Key::Delete}, {SDL_SCANCODE_HOME, Key::Home},
         {SDL_SCANCODE_END, Key::End}, {SDL_SCANCODE_PAGEUP, Key::PageUp}, {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
+        {SDL_SCANCODE_KP_0, Key::Keypad0}, {SDL_SCANCODE_KP_1, Key::Keypad1}, {SDL_SCANCODE_KP_2, Key::Keypad2},
+        {SDL_SCANCODE_KP_3, Key::Keypad3}, {SDL_SCANCODE_KP_4, Key::Keypad4}, {SDL_SCANCODE_KP_5, Key::Keypad5},
+        {SDL_SCANCODE_KP_6, Key::Keypad6}, {SDL_SCANCODE_KP_7, Key::Keypad7}, {SDL_SCANCODE_KP_8, Key::Keypad8},
+        {SDL_SCANCODE_KP_9, Key::Keypad9},
     };
     bool covered[static_cast<size_t>(Key::Count)] = {};
     for (const Case& c : cases) covered[static_cast<size_t>(c.key)] = true;
@@ -140,7 +144,7 @@ TEST_F(SdlInputTest, OtherKeysAreLeftToTheWindowAndNamedForThePanels) {
     const struct {
         SDL_Scancode code;
         const char* name;
-    } cases[] = {{SDL_SCANCODE_F13, "F13"}, {SDL_SCANCODE_NUMLOCKCLEAR, "Numlock"}, {SDL_SCANCODE_KP_5, "Keypad 5"},
+    } cases[] = {{SDL_SCANCODE_F13, "F13"}, {SDL_SCANCODE_NUMLOCKCLEAR, "Numlock"}, {SDL_SCANCODE_SCROLLLOCK, "ScrollLock"},
                  {SDL_SCANCODE_PRINTSCREEN, "PrintScreen"}};
     for (const auto& c : cases) {
         input.BeginFrame();

@@ -145,7 +145,7 @@ TEST_F(KeyBindingsMenuTest, LettersDigitsAndPunctuationBindAndAreStoredByName) {
         {DriveAction::Horn, 0, Key::J, "J"},       {DriveAction::Gas, 0, Key::Z, "Z"},
         {DriveAction::Door, 1, Key::Num0, "0"},    {DriveAction::Lights, 1, Key::Num9, "9"},
         {DriveAction::Camera, 1, Key::Comma, ","}, {DriveAction::Gear, 1, Key::Slash, "/"},
-        {DriveAction::Pause, 1, Key::Semicolon, ";"},
+        {DriveAction::Pause, 1, Key::Semicolon, ";"}, {DriveAction::Handbrake, 1, Key::Keypad5, "Pad 5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,9 +26,11 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
 #include "game/crosspromo/cp_interstitial_ad.h"
+#include "game/menus/key_bindings_menu.h"
 #include "game/menus/main_menu.h"
 #include "game/state/game_manager.h"
 #include "packages/mobileads/mobile_ads.h"
+#include "packages/vehicle/key_bindings.h"
 #include "packages/vehicle/vehicle_presets.h"
 #include "scenes/game_scenes.h"
 #include "scenes/bus_prefab.h"
@@ -273,6 +275,25 @@ TEST_F(MainMenuSceneTest, EveryLabelFitsOnOneLineInItsRect) {
         }
     }
     EXPECT_GE(checked, 30u);
+}
+
+TEST_F(MainMenuSceneTest, EveryKeyFitsOnOneLineInItsSlotOfTheKeysPanel) {
+    Open();
+    menu->OnSettingsClick();
+    Frames(60);
+    auto* keys = menu->SettingsPanel->GetComponent<game::KeyBindingsMenu>();
+    ASSERT_NE(keys, nullptr);
+    keys->OnKeyBindingsClick();
+    Frames(2);
+    engine::Text* slot = keys->KeyTexts[0][1].Get();
+    ASSERT_NE(slot, nullptr);
+    const engine::UiVec2 size = slot->Object().GetComponent<engine::RectTransform>()->Size();
+    for (size_t k = 0; k < static_cast<size_t>(engine::Key::Count); ++k) {
+        slot->text = std::string(vehicle::KeyLabel(static_cast<engine::Key>(k)));
+        const engine::TextLayout& layout = slot->Layout();
+        ASSERT_EQ(layout.lines.size(), 1u) << slot->text << " wraps";
+        EXPECT_LE(layout.lines.front().width, size.x) << slot->text;
+    }
 }
 
 TEST_F(MainMenuSceneTest, TapsReachTheHomeButtonsAndTheExitDialogShieldsThem) {

@@ -115,6 +115,9 @@ TEST(KeyBindingsTest, EveryKeyNameReadsBackAsItsKey) {
         EXPECT_EQ(vehicle::KeyFromName(vehicle::KeyName(key)), key) << vehicle::KeyName(key);
     }
     EXPECT_EQ(vehicle::KeyName(vehicle::kNoKey), "");
+    EXPECT_EQ(vehicle::KeyLabel(vehicle::kNoKey), "");
+    EXPECT_EQ(vehicle::KeyLabel(Key::Backspace), "Bksp");
+    EXPECT_EQ(vehicle::KeyLabel(Key::J), "J");
     EXPECT_FALSE(vehicle::KeyFromName("Banana"));
     EXPECT_FALSE(vehicle::KeyFromName(""));
 }
