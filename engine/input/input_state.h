@@ -8,6 +8,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -122,6 +123,11 @@ public:
     bool KeyHeld(Key key) const { return keys_.Held(static_cast<size_t>(key)); }
     bool KeyPressed(Key key) const { return keys_.Pressed(static_cast<size_t>(key)); }
     bool KeyReleased(Key key) const { return keys_.Released(static_cast<size_t>(key)); }
+    // What the keyboard's layout prints on the key at a Key's place ("Z" for Key::W on AZERTY),
+    // as the window layer reads it; "" without a window or for a key it has no single-character
+    // label for. Panels that name keys show it in place of the US name.
+    void SetKeyLabeller(std::function<std::string(Key)> labeller) { keyLabeller_ = std::move(labeller); }
+    std::string KeyLabel(Key key) const { return keyLabeller_ && key < Key::Count ? keyLabeller_(key) : std::string(); }
     // A key the game has no Key for went down this frame: its name as the keyboard calls it
     // ("Num Lock"), for panels that say why they cannot use it. Empty when none did.
     void SetOtherKeyPressed(std::string name) { otherKeyPressed_ = std::move(name); }
@@ -162,6 +168,7 @@ private:
 
     ButtonEdges<static_cast<size_t>(Key::Count)> keys_;
     std::string otherKeyPressed_;
+    std::function<std::string(Key)> keyLabeller_;
     std::vector<Pointer> pointers_;
     std::vector<GameController> controllers_;
     float tilt_ = 0.0f;

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -88,6 +90,17 @@ std::optional<Key> KeyForScancode(SDL_Scancode code) {
     if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
         return static_cast<Key>(static_cast<int>(Key::Keypad1) + (code - SDL_SCANCODE_KP_1));
     return std::nullopt;
+}
+
+// True when `text` is one UTF-8 encoded character.
+bool OneCharacter(const char* text) {
+    if (!text || !*text) return false;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || std::strlen(text) != length) return false;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return false;
+    return true;
 }
 
 std::optional<ControllerButton> ButtonForSdl(Uint8 button) {
@@ -235,6 +248,28 @@ bool FeedSdlEvent(InputState& input, const SDL_Event& event, int windowWidthPx, 
             return false;
         default: return false;
     }
+}
+
+int ScancodeOfKey(Key key) {
+    if (key >= Key::Count) return SDL_SCANCODE_UNKNOWN;
+    // The table is the inverse of KeyForScancode, built once from it.
+    static const auto codes = [] {
+        std::array<int, static_cast<size_t>(Key::Count)> found{};
+        for (int code = SDL_NUM_SCANCODES - 1; code > SDL_SCANCODE_UNKNOWN; --code)
+            if (const std::optional<Key> k = KeyForScancode(static_cast<SDL_Scancode>(code)))
+                found[static_cast<size_t>(*k)] = code;  // downwards: the lowest code of a key wins
+        return found;
+    }();
+    return codes[static_cast<size_t>(key)];
+}
+
+std::string LayoutKeyLabel(Key key) {
+    const int code = ScancodeOfKey(key);
+    if (code == SDL_SCANCODE_UNKNOWN) return {};
+    const SDL_Keycode keycode = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code));
+    if (keycode == SDLK_UNKNOWN || (keycode & SDLK_SCANCODE_MASK) != 0) return {};  // no character on it
+    const char* name = SDL_GetKeyName(keycode);
+    return OneCharacter(name) ? std::string(name) : std::string();
 }
 
 void OpenConnectedControllers(InputState& input) {

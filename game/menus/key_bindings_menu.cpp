@@ -31,6 +31,15 @@ void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (engine::GameObject* o = object.Get()) o->SetActive(shown);
 }
 
+// A key as the panel names it: what the player's keyboard prints on it when the window layer
+// knows (an AZERTY player's Z for the place of W), else its own short name.
+std::string ShownName(const engine::World& world, engine::Key key) {
+    if (key == vehicle::kNoKey) return {};
+    if (const auto* input = world.Service<engine::InputState>())
+        if (std::string label = input->KeyLabel(key); !label.empty()) return label;
+    return std::string(vehicle::KeyLabel(key));
+}
+
 DriveAction ActionOfIndex(int32_t index) { return static_cast<DriveAction>(index / vehicle::kKeySlots); }
 int SlotOfIndex(int32_t index) { return index % vehicle::kKeySlots; }
 
@@ -131,7 +140,7 @@ void KeyBindingsMenu::Capture(engine::Key key) {
     const int slot = SlotOfIndex(capturing_);
     DriveAction holder = action;
     const vehicle::BindResult result = bindings_.Bind(action, slot, key, &holder);
-    const std::string name(vehicle::KeyLabel(key));
+    const std::string name = ShownName(GetWorld(), key);
     EndCapture();
     if (result == vehicle::BindResult::Bound) {
         SaveBindings();
@@ -154,8 +163,8 @@ void KeyBindingsMenu::Refresh() {
         for (int slot = 0; slot < vehicle::kKeySlots; ++slot) {
             engine::Text* text = KeyTexts[a][static_cast<size_t>(slot)].Get();
             if (!text) continue;
-            const std::string_view name = vehicle::KeyLabel(bindings_.Get(static_cast<DriveAction>(a), slot));
-            text->text = name.empty() ? "-" : std::string(name);
+            const std::string name = ShownName(GetWorld(), bindings_.Get(static_cast<DriveAction>(a), slot));
+            text->text = name.empty() ? "-" : name;
         }
     }
     const engine::KeyValueStore* store = GameStore();

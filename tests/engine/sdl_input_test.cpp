@@ -165,6 +165,34 @@ TEST_F(SdlInputTest, OtherKeysAreLeftToTheWindowAndNamedForThePanels) {
         EXPECT_EQ(input.KeyHeld(static_cast<Key>(k)), static_cast<Key>(k) == Key::J) << k;
 }
 
+TEST_F(SdlInputTest, EveryKeyHasAScancodeThatReadsBackAsIt) {
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+        const auto key = static_cast<Key>(k);
+        const int code = engine::ScancodeOfKey(key);
+        ASSERT_NE(code, SDL_SCANCODE_UNKNOWN) << k;
+        InputState fresh;
+        engine::FeedSdlEvent(fresh, KeyEvent(static_cast<SDL_Scancode>(code), true), kWidth, kHeight);
+        EXPECT_TRUE(fresh.KeyPressed(key)) << k;
+    }
+    EXPECT_EQ(engine::ScancodeOfKey(Key::Count), SDL_SCANCODE_UNKNOWN);
+    EXPECT_EQ(engine::ScancodeOfKey(Key::Enter), SDL_SCANCODE_RETURN) << "the main Enter, not the keypad's";
+}
+
+// The offscreen video driver has SDL's default (US) layout: its characters, and nothing for the
+// keys that print none.
+TEST_F(SdlInputTest, TheLayoutNamesTheKeysThatPrintACharacter) {
+    if (SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+    const struct {
+        Key key;
+        const char* label;
+    } cases[] = {{Key::W, "W"}, {Key::Z, "Z"}, {Key::Num1, "1"}, {Key::Minus, "-"}, {Key::Slash, "/"},
+                 {Key::Space, ""}, {Key::Up, ""}, {Key::F5, ""}, {Key::Keypad5, ""}, {Key::LeftShift, ""}};
+    for (const auto& c : cases) EXPECT_EQ(engine::LayoutKeyLabel(c.key), c.label) << static_cast<int>(c.key);
+    EXPECT_EQ(engine::LayoutKeyLabel(Key::Count), "");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 TEST_F(SdlInputTest, LeftMouseButtonDrivesTheMousePointer) {
     EXPECT_TRUE(Feed(MouseMotion(5, 5)));  // hovering: no pointer
     EXPECT_EQ(input.FindPointer(InputState::kMousePointer), nullptr);

@@ -158,6 +158,33 @@ TEST_F(KeyBindingsMenuTest, LettersDigitsAndPunctuationBindAndAreStoredByName) {
     for (const auto& c : cases) EXPECT_EQ(game::StoredKeyBindings().Get(c.action, c.slot), c.key) << c.name;
 }
 
+// On an AZERTY keyboard the keys keep their places and are named as the keyboard prints them.
+TEST_F(KeyBindingsMenuTest, KeysAreNamedAsThePlayersLayoutPrintsThem) {
+    input.SetKeyLabeller([](Key key) -> std::string {
+        switch (key) {
+            case Key::W: return "Z";
+            case Key::Z: return "W";
+            case Key::A: return "Q";
+            case Key::Q: return "A";
+            case Key::Num1: return "&";
+            default: return "";
+        }
+    });
+    OpenKeys();
+    EXPECT_EQ(Shown(DriveAction::Gas, 0), "Z") << "the default gas key, where an AZERTY keyboard has Z";
+    EXPECT_EQ(Shown(DriveAction::Left, 0), "Q");
+    EXPECT_EQ(Shown(DriveAction::Lights, 0), "A");
+    EXPECT_EQ(Shown(DriveAction::Gas, 1), "Up") << "no layout label: the game's own name";
+    Rebind(DriveAction::Horn, 1, Key::Z);  // the key printed W
+    EXPECT_EQ(Shown(DriveAction::Horn, 1), "W");
+    EXPECT_EQ(Message(), "Horn: W.");
+    EXPECT_EQ(StoredString("Key.Horn.2"), "Z") << "stored by place, whatever the layout";
+    Rebind(DriveAction::Door, 1, Key::W);
+    EXPECT_EQ(Message(), "Z is already Gas: not changed.");
+    Rebind(DriveAction::Door, 1, Key::Num1);
+    EXPECT_EQ(Shown(DriveAction::Door, 1), "&");
+}
+
 TEST_F(KeyBindingsMenuTest, AKeyTheGameCannotReadIsNamedAndTheCaptureWaitsOn) {
     OpenKeys();
     Click("OnKeyBindingClick", std::to_string(SlotIndex(DriveAction::Horn, 1)));
