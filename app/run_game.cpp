@@ -497,7 +497,10 @@ int RunGame(const Options& options) {
     renderer->Overlays().Add(fps);
     if (options.stats) renderer->SetWaitForGpu(true);  // so the rendering times hold the GPU's work
     std::optional<ControllerSession> controllers;
-    if (window) controllers.emplace(input);
+    if (window) {
+        controllers.emplace(input);
+        input.SetKeyLabeller(engine::LayoutKeyLabel);  // keys named as the player's keyboard prints them
+    }
 
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);

@@ -30,6 +30,7 @@ using namespace play_screen;
 constexpr engine::UiColor kDayCard{0.9f, 0.92f, 0.96f, 1.0f};  // also the unclaimed days' colour
 constexpr engine::UiColor kDayClaimed{0.56f, 0.84f, 0.52f, 1.0f};
 constexpr engine::UiColor kDayText{0.1f, 0.14f, 0.22f, 1.0f};
+constexpr engine::UiColor kOpaqueCard{kCardColour.r, kCardColour.g, kCardColour.b, 1.0f};
 constexpr engine::UiVec2 kCardSize{1680, 860};
 constexpr engine::UiVec2 kDaySize{206, 300};
 
@@ -94,10 +95,12 @@ game::DailyRewardUI* BuildDayView(engine::World& world, engine::GameObject& pare
     return &view;
 }
 
-// The popup that announces a claimed prize, over the calendar.
+// The popup that announces a claimed prize, over the calendar: the panel's last child, so that
+// it draws over the day views, with a card that hides them (the calendar's own card lets a little
+// of the stage through).
 void BuildRewardPopup(engine::World& world, engine::GameObject& panel, game::DailyRewardsInterface& calendarPanel) {
     engine::GameObject& popup = ModalPanel(world, "panelReward", panel);
-    engine::RectTransform& card = Plate(world, "RewardCard", popup, {{0.5f, 0.5f}, {0, 0}, {960, 620}}, kCardColour);
+    engine::RectTransform& card = Plate(world, "RewardCard", popup, {{0.5f, 0.5f}, {0, 0}, {960, 620}}, kOpaqueCard);
     engine::RectTransform& title = Rect(world, "RewardTitle", card.Object(), {{0.5f, 1.0f}, {0, -30}, {880, 100}, {0.5f, 1.0f}});
     Label(world, "RewardTitleText", title.Object(), "Reward claimed!", 72, engine::TextAnchor::MiddleCenter, kAccent).bold =
         true;

@@ -41,6 +41,7 @@ struct LoadingWidgets {
     engine::GameObject* loadingPanel = nullptr;
     engine::Button* accept = nullptr;
     engine::Button* privacyLink = nullptr;
+    engine::GameObject* privacyLinkMessage = nullptr;
     engine::Text* percentage = nullptr;
     engine::RectTransform* bus = nullptr;
     engine::Image* fill = nullptr;
@@ -65,6 +66,13 @@ void BuildPrivacyPanel(engine::World& world, engine::GameObject& root, LoadingWi
                                 kBlue, "PRIVACY POLICY", 50);
     w.accept = &MakeButton(world, "OnPrivacyPolicyAcceptButtonClick", card.Object(), {{0.5f, 0.0f}, {290, 130}, {520, 150}},
                            kGreen, "ACCEPT", 60);
+    // Between the text and the buttons: said when the policy's link could not be opened.
+    engine::RectTransform& failed =
+        Rect(world, "PrivacyLinkMessage", card.Object(), {{0.5f, 0.0f}, {0, 230}, {kConsentCard.x - 160, 46}});
+    Label(world, "PrivacyLinkMessageText", failed.Object(), "No web browser could be started to show the policy.", 36,
+          engine::TextAnchor::MiddleCenter, {1.0f, 0.55f, 0.45f, 1.0f});
+    failed.Object().SetActive(false);
+    w.privacyLinkMessage = &failed.Object();
     panel.Object().SetActive(false);  // the controller shows it when the answer is still missing
     w.privacyPanel = &panel.Object();
 }
@@ -135,6 +143,7 @@ void BuildLoadingScene(engine::World& world) {
     loading.BusEndPos = kBusEndX;
     loading.BusSpeed = kBusSeconds;
     loading.LoadingBarFill = engine::RefTo(w.fill);
+    loading.PrivacyLinkMessage = engine::RefTo(w.privacyLinkMessage);
     loading.LoadingValue = 0.0f;
     game::BindLoadingButton(*w.accept, loading, "OnPrivacyPolicyAcceptButtonClick");
     game::BindLoadingButton(*w.privacyLink, loading, "OnPrivacyPolicyButtonClick");

@@ -14,6 +14,7 @@
 #include "game/ui/ui_action_manager.h"
 #include "scenes/main_menu_panel_kit.h"
 #include "scenes/main_menu_panels.h"
+#include "scenes/main_menu_shell.h"
 #include "scenes/play_screen_parts.h"
 
 namespace scenes::main_menu {
@@ -210,7 +211,10 @@ GameObject& LevelButton(engine::World& world, GameObject& grid, game::MainMenu& 
     }
     stars.Object().SetActive(false);
     auto& cover = RoundedPlate(world, "LockCover", object, At({0.5f, 0.5f}, {0, 0}, kLevelButton), {0.03f, 0.05f, 0.1f, 0.62f}, 28);
-    cover.Object().GetComponent<engine::Image>()->raycastTarget = false;
+    // The cover takes the taps of a locked level and says which level opens it.
+    auto& sayLocked = cover.Object().AddComponent<engine::Button>();
+    sayLocked.pressedTint = sayLocked.normalTint;
+    Bind(sayLocked, menu, std::string("OnLocked") + look.name + "LevelClick", std::to_string(level));
     auto& lock = Plate(world, "Padlock", cover.Object(), At({1, 1}, {-12, -12}, {48, 48}, {1, 1}), {0.85f, 0.88f, 0.94f, 1},
                        LockTexture());
     lock.Object().GetComponent<engine::Image>()->raycastTarget = false;

@@ -28,6 +28,7 @@ constexpr UiColor kRoad{0.22f, 0.24f, 0.28f, 1.0f};
 constexpr UiColor kBusYellow{0.96f, 0.70f, 0.12f, 1.0f};
 constexpr UiColor kBusGlass{0.16f, 0.28f, 0.42f, 1.0f};
 constexpr UiColor kTyre{0.08f, 0.08f, 0.09f, 1.0f};
+constexpr UiColor kRefusal{1.0f, 0.55f, 0.45f, 1.0f};  // the title of a notice that says no
 
 // A card that pops up from nothing each time it is shown.
 void PopIn(engine::RectTransform& card) {
@@ -35,15 +36,20 @@ void PopIn(engine::RectTransform& card) {
     card.Object().AddComponent<game::UIActionManager>().actionType = game::ActionType::SCALEONE;
 }
 
-// A notification: a hidden card of `name` with a title and a line under it.
+// A notification: a hidden card of `name` with a title and a line under it; `titleText` and
+// `lineText`, when given, get the two labels for a notification that fills them in as it shows.
 engine::GameObject& Notice(engine::World& world, engine::GameObject& popup, const std::string& name, const std::string& title,
-                           const std::string& line, UiColor titleColour) {
+                           const std::string& line, UiColor titleColour, engine::Ref<engine::Text>* titleText = nullptr,
+                           engine::Ref<engine::Text>* lineText = nullptr) {
     engine::RectTransform& card = Plate(world, name, popup, {{0.5f, 0.5f}, {0, 40}, {1060, 320}}, kCardColour);
     PopIn(card);
     engine::RectTransform& top = Rect(world, name + "Title", card.Object(), {{0.5f, 1}, {0, -40}, {1000, 120}, {0.5f, 1}});
-    Label(world, name + "Text", top.Object(), title, 70, engine::TextAnchor::MiddleCenter, titleColour).bold = true;
+    engine::Text& heading = Label(world, name + "Text", top.Object(), title, 70, engine::TextAnchor::MiddleCenter, titleColour);
+    heading.bold = true;
     engine::RectTransform& under = Rect(world, name + "Line", card.Object(), {{0.5f, 0}, {0, 50}, {1000, 80}, {0.5f, 0}});
-    Label(world, name + "LineText", under.Object(), line, 46);
+    engine::Text& below = Label(world, name + "LineText", under.Object(), line, 46);
+    if (titleText) *titleText = engine::RefTo(&heading);
+    if (lineText) *lineText = engine::RefTo(&below);
     card.Object().SetActive(false);
     return card.Object();
 }
@@ -67,7 +73,13 @@ void BuildNotifications(engine::World& world, engine::GameObject& canvas, game::
     menu.PopupPanel = engine::RefTo(&popup);
     menu.NewBusUnlocked = engine::RefTo(&Notice(world, popup, "NewBusUnlocked", "NEW BUS UNLOCKED!", "It is yours: drive it now.", kAccent));
     menu.EarnedCoins = engine::RefTo(&Notice(world, popup, "EarnedCoins", "+300 COINS", "Added to your coins.", kAccent));
-    menu.NoAd = engine::RefTo(&Notice(world, popup, "NoAd", "NO VIDEO RIGHT NOW", "Please try again in a moment.", {1.0f, 0.55f, 0.45f, 1.0f}));
+    menu.NoAd = engine::RefTo(&Notice(world, popup, "NoAd", "NO VIDEO RIGHT NOW", "Please try again in a moment.", kRefusal));
+    menu.NotEnoughCoins = engine::RefTo(
+        &Notice(world, popup, "NotEnoughCoins", "NOT ENOUGH COINS", "You need more coins.", kRefusal, nullptr, &menu.NotEnoughCoinsText));
+    menu.LevelLocked = engine::RefTo(
+        &Notice(world, popup, "LevelLocked", "LEVEL IS LOCKED", "Finish the level before it.", kRefusal, &menu.LevelLockedTitle, &menu.LevelLockedText));
+    menu.LinkNotOpened = engine::RefTo(
+        &Notice(world, popup, "LinkNotOpened", "LINK NOT OPENED", "No web browser could be started.", kRefusal));
 }
 
 void BuildMenuLoadingScreen(engine::World& world, engine::GameObject& canvas, game::MainMenu& menu) {

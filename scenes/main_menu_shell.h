@@ -33,7 +33,8 @@ void BuildHomePromotionBanners(engine::World& world, game::MainMenu& menu);
 void BuildCoinsBar(engine::World& world, engine::GameObject& canvas, game::MainMenu& menu);
 // The garage (menu.BusSelectionPanel, hidden): arrows, name plate, bars, price, buy and try, play.
 void BuildGaragePanel(engine::World& world, engine::GameObject& canvas, game::MainMenu& menu);
-// menu.PopupPanel with menu.NewBusUnlocked, menu.EarnedCoins and menu.NoAd (all hidden).
+// menu.PopupPanel with menu.NewBusUnlocked, menu.EarnedCoins, menu.NoAd, menu.NotEnoughCoins,
+// menu.LevelLocked and menu.LinkNotOpened (all hidden).
 void BuildNotifications(engine::World& world, engine::GameObject& canvas, game::MainMenu& menu);
 // menu.LoadingPanel (hidden) with its counter and the moving bus picture.
 void BuildMenuLoadingScreen(engine::World& world, engine::GameObject& canvas, game::MainMenu& menu);

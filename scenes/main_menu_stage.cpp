@@ -14,7 +14,6 @@
 #include "engine/render/terrain_renderer.h"
 #include "game/menus/main_menu.h"
 #include "game/menus/menu_stage.h"
-#include "game/state/game_manager.h"
 #include "packages/vehicle/car_controller.h"
 #include "packages/vehicle/vehicle_presets.h"
 #include "scenes/bus_prefab.h"
@@ -125,8 +124,7 @@ GameObject& BuildStand(engine::World& world) {
 
 void BuildBuses(engine::World& world, GameObject& turntable, game::MainMenu& menu) {
     const auto* presets = world.Service<vehicle::BusPresets>();
-    const game::GameManager* gm = game::GameManager::Instance();
-    const int selected = gm && !gm->BusesDataList.empty() ? gm->SelectedBusIndexInRange() : 0;
+    const int selected = game::StandBusIndex(world, vehicle::BusPresets::kBusCount);
     for (int index = 0; index < vehicle::BusPresets::kBusCount; ++index) {
         BusDefinition def;
         def.name = "Bus" + std::to_string(index + 1);

@@ -19,6 +19,7 @@ bool IsTrigger(ControllerAxis axis) {
 
 void InputState::BeginFrame() {
     keys_.ClearEdges();
+    otherKeyPressed_.clear();
     std::erase_if(pointers_, [](const Pointer& p) { return !p.down; });
     for (auto& p : pointers_) {
         p.pressed = p.moved = p.released = false;

@@ -8,17 +8,28 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
 
-// The keys the game reads.
+// The keys the game reads, by their place on the keyboard (a US layout's names: on AZERTY the
+// key labelled Z is W). Every letter, digit and the usual punctuation, so that any of them can
+// drive the bus.
 enum class Key : uint8_t {
     Up, Down, Left, Right,
     W, A, S, D, Q, E,
     C, H, M, P, R,
     Space, Enter, Escape, Backspace, Tab, LeftShift,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+    B, F, G, I, J, K, L, N, O, T, U, V, X, Y, Z,
+    Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,  // consecutive: the top row
+    Minus, Equals, LeftBracket, RightBracket, Backslash, Semicolon, Apostrophe, Grave, Comma, Period, Slash,
+    RightShift, LeftCtrl, RightCtrl, LeftAlt, RightAlt,
+    Insert, Delete, Home, End, PageUp, PageDown,
+    Keypad0, Keypad1, Keypad2, Keypad3, Keypad4, Keypad5, Keypad6, Keypad7, Keypad8, Keypad9,  // consecutive
     Count
 };
 
@@ -112,6 +123,15 @@ public:
     bool KeyHeld(Key key) const { return keys_.Held(static_cast<size_t>(key)); }
     bool KeyPressed(Key key) const { return keys_.Pressed(static_cast<size_t>(key)); }
     bool KeyReleased(Key key) const { return keys_.Released(static_cast<size_t>(key)); }
+    // What the keyboard's layout prints on the key at a Key's place ("Z" for Key::W on AZERTY),
+    // as the window layer reads it; "" without a window or for a key it has no single-character
+    // label for. Panels that name keys show it in place of the US name.
+    void SetKeyLabeller(std::function<std::string(Key)> labeller) { keyLabeller_ = std::move(labeller); }
+    std::string KeyLabel(Key key) const { return keyLabeller_ && key < Key::Count ? keyLabeller_(key) : std::string(); }
+    // A key the game has no Key for went down this frame: its name as the keyboard calls it
+    // ("Num Lock"), for panels that say why they cannot use it. Empty when none did.
+    void SetOtherKeyPressed(std::string name) { otherKeyPressed_ = std::move(name); }
+    const std::string& OtherKeyPressed() const { return otherKeyPressed_; }
 
     // Pointers, positions in pixels. A down for an id already down moves it; a move or an up
     // for an id that is not down is ignored (the mouse hovering).
@@ -147,6 +167,8 @@ private:
     GameController* FindControllerMutable(int32_t id);
 
     ButtonEdges<static_cast<size_t>(Key::Count)> keys_;
+    std::string otherKeyPressed_;
+    std::function<std::string(Key)> keyLabeller_;
     std::vector<Pointer> pointers_;
     std::vector<GameController> controllers_;
     float tilt_ = 0.0f;

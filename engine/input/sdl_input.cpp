@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -38,12 +40,67 @@ std::optional<Key> KeyForScancode(SDL_Scancode code) {
         case SDL_SCANCODE_BACKSPACE: return Key::Backspace;
         case SDL_SCANCODE_TAB: return Key::Tab;
         case SDL_SCANCODE_LSHIFT: return Key::LeftShift;
+        case SDL_SCANCODE_B: return Key::B;
+        case SDL_SCANCODE_F: return Key::F;
+        case SDL_SCANCODE_G: return Key::G;
+        case SDL_SCANCODE_I: return Key::I;
+        case SDL_SCANCODE_J: return Key::J;
+        case SDL_SCANCODE_K: return Key::K;
+        case SDL_SCANCODE_L: return Key::L;
+        case SDL_SCANCODE_N: return Key::N;
+        case SDL_SCANCODE_O: return Key::O;
+        case SDL_SCANCODE_T: return Key::T;
+        case SDL_SCANCODE_U: return Key::U;
+        case SDL_SCANCODE_V: return Key::V;
+        case SDL_SCANCODE_X: return Key::X;
+        case SDL_SCANCODE_Y: return Key::Y;
+        case SDL_SCANCODE_Z: return Key::Z;
+        case SDL_SCANCODE_0: return Key::Num0;  // SDL puts 0 after 9
+        case SDL_SCANCODE_MINUS: return Key::Minus;
+        case SDL_SCANCODE_EQUALS: return Key::Equals;
+        case SDL_SCANCODE_LEFTBRACKET: return Key::LeftBracket;
+        case SDL_SCANCODE_RIGHTBRACKET: return Key::RightBracket;
+        case SDL_SCANCODE_BACKSLASH:
+        case SDL_SCANCODE_NONUSHASH: return Key::Backslash;  // the same place on ISO keyboards
+        case SDL_SCANCODE_SEMICOLON: return Key::Semicolon;
+        case SDL_SCANCODE_APOSTROPHE: return Key::Apostrophe;
+        case SDL_SCANCODE_GRAVE: return Key::Grave;
+        case SDL_SCANCODE_COMMA: return Key::Comma;
+        case SDL_SCANCODE_PERIOD: return Key::Period;
+        case SDL_SCANCODE_SLASH: return Key::Slash;
+        case SDL_SCANCODE_RSHIFT: return Key::RightShift;
+        case SDL_SCANCODE_LCTRL: return Key::LeftCtrl;
+        case SDL_SCANCODE_RCTRL: return Key::RightCtrl;
+        case SDL_SCANCODE_LALT: return Key::LeftAlt;
+        case SDL_SCANCODE_RALT: return Key::RightAlt;
+        case SDL_SCANCODE_INSERT: return Key::Insert;
+        case SDL_SCANCODE_DELETE: return Key::Delete;
+        case SDL_SCANCODE_HOME: return Key::Home;
+        case SDL_SCANCODE_END: return Key::End;
+        case SDL_SCANCODE_PAGEUP: return Key::PageUp;
+        case SDL_SCANCODE_PAGEDOWN: return Key::PageDown;
+        case SDL_SCANCODE_KP_0: return Key::Keypad0;  // SDL puts it after 9 here too
         default: break;
     }
-    // F1..F12 are consecutive in both enums.
+    // F1..F12, the top row's 1..9 and the keypad's 1..9 are consecutive in both enums.
     if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12)
         return static_cast<Key>(static_cast<int>(Key::F1) + (code - SDL_SCANCODE_F1));
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9)
+        return static_cast<Key>(static_cast<int>(Key::Num1) + (code - SDL_SCANCODE_1));
+    if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9)
+        return static_cast<Key>(static_cast<int>(Key::Keypad1) + (code - SDL_SCANCODE_KP_1));
     return std::nullopt;
+}
+
+// True when `text` is one UTF-8 encoded character.
+bool OneCharacter(const char* text) {
+    if (!text || !*text) return false;
+    const auto lead = static_cast<unsigned char>(text[0]);
+    const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || std::strlen(text) != length) return false;
+    for (size_t i = 1; i < length; ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) return false;
+    return true;
 }
 
 std::optional<ControllerButton> ButtonForSdl(Uint8 button) {
@@ -111,7 +168,14 @@ void CloseController(InputState& input, SDL_JoystickID id) {
 
 bool FeedKey(InputState& input, const SDL_KeyboardEvent& key) {
     const std::optional<Key> mapped = KeyForScancode(key.keysym.scancode);
-    if (!mapped) return false;
+    if (!mapped) {
+        // Named for the panels that say they cannot use it; a repeat is no new press.
+        if (key.type == SDL_KEYDOWN && key.repeat == 0 && key.keysym.scancode != SDL_SCANCODE_UNKNOWN) {
+            const char* name = SDL_GetScancodeName(key.keysym.scancode);
+            input.SetOtherKeyPressed(name && *name ? name : "key " + std::to_string(key.keysym.scancode));
+        }
+        return false;
+    }
     input.SetKey(*mapped, key.type == SDL_KEYDOWN);
     return true;
 }
@@ -184,6 +248,28 @@ bool FeedSdlEvent(InputState& input, const SDL_Event& event, int windowWidthPx, 
             return false;
         default: return false;
     }
+}
+
+int ScancodeOfKey(Key key) {
+    if (key >= Key::Count) return SDL_SCANCODE_UNKNOWN;
+    // The table is the inverse of KeyForScancode, built once from it.
+    static const auto codes = [] {
+        std::array<int, static_cast<size_t>(Key::Count)> found{};
+        for (int code = SDL_NUM_SCANCODES - 1; code > SDL_SCANCODE_UNKNOWN; --code)
+            if (const std::optional<Key> k = KeyForScancode(static_cast<SDL_Scancode>(code)))
+                found[static_cast<size_t>(*k)] = code;  // downwards: the lowest code of a key wins
+        return found;
+    }();
+    return codes[static_cast<size_t>(key)];
+}
+
+std::string LayoutKeyLabel(Key key) {
+    const int code = ScancodeOfKey(key);
+    if (code == SDL_SCANCODE_UNKNOWN) return {};
+    const SDL_Keycode keycode = SDL_GetKeyFromScancode(static_cast<SDL_Scancode>(code));
+    if (keycode == SDLK_UNKNOWN || (keycode & SDLK_SCANCODE_MASK) != 0) return {};  // no character on it
+    const char* name = SDL_GetKeyName(keycode);
+    return OneCharacter(name) ? std::string(name) : std::string();
 }
 
 void OpenConnectedControllers(InputState& input) {

@@ -1,5 +1,6 @@
 #pragma once
 // Opening web links (privacy page, more games, store page) outside the game.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,9 +15,18 @@ public:
     // Called once per frame; openers that start processes tidy up after them here.
     virtual void Poll() {}
 
+    // Safe links that could not be opened: the opener program could not be started, or it
+    // ended with a failure (found by Poll, later than Open returned). For the screens that
+    // say so; refused unsafe links are not counted.
+    uint64_t FailureCount() const { return failures_; }
+
 protected:
     // IsSafeLink, with one "link: refused ..." log line when the link fails it.
     static bool AdmitLink(std::string_view url);
+    void CountFailure() { ++failures_; }
+
+private:
+    uint64_t failures_ = 0;
 };
 
 // Opens nothing; remembers what it was asked to open. For tests and headless runs.

@@ -1,6 +1,7 @@
 #pragma once
 // What the game asks of the machine it runs on: opening links, quitting, its package
 // identity, its settings, and keeping the screen awake while driving.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ public:
     Platform(const Settings& settings, LinkOpener& opener);
 
     bool OpenURL(const std::string& url);
+    // Links that could not be opened so far this run (LinkOpener::FailureCount): a screen keeps
+    // the count it has seen and says so when it grows.
+    uint64_t LinkFailures() const { return opener_.FailureCount(); }
 
     // Asks the main loop to finish; it checks QuitRequested once per frame.
     void Quit() { quit_requested_ = true; }

@@ -81,6 +81,7 @@ bool SystemLinkOpener::Open(const std::string& url) {
     SpawnSetup setup;
     if (setup.error() != 0) {
         Log("link: cannot prepare to start " + program_ + ": " + std::strerror(setup.error()));
+        CountFailure();
         return false;
     }
     std::string program = program_;
@@ -91,6 +92,7 @@ bool SystemLinkOpener::Open(const std::string& url) {
         posix_spawnp(&pid, program_.c_str(), setup.actions(), setup.attributes(), argv, environ);
     if (result != 0) {
         Log("link: cannot start " + program_ + ": " + std::strerror(result));
+        CountFailure();
         return false;
     }
     children_.push_back(pid);
@@ -106,7 +108,7 @@ void SystemLinkOpener::WaitForChildrenForTest() {
     children_.clear();
 }
 
-bool SystemLinkOpener::Reap(pid_t pid, int wait_flags) const {
+bool SystemLinkOpener::Reap(pid_t pid, int wait_flags) {
     int status = 0;
     pid_t result = 0;
     do {
@@ -116,10 +118,13 @@ bool SystemLinkOpener::Reap(pid_t pid, int wait_flags) const {
     // -1 here is ECHILD: already reaped elsewhere, or SIGCHLD is ignored and the
     // kernel reaped it. Either way there is nothing left to wait for.
     if (result == pid) {
-        if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        if (WIFEXITED(status) && WEXITSTATUS(status) != 0) {
             Log("link: " + program_ + " exited with status " + std::to_string(WEXITSTATUS(status)));
-        else if (WIFSIGNALED(status))
+            CountFailure();
+        } else if (WIFSIGNALED(status)) {
             Log("link: " + program_ + " was killed by signal " + std::to_string(WTERMSIG(status)));
+            CountFailure();
+        }
     }
     return true;
 }

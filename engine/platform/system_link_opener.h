@@ -1,6 +1,7 @@
 #pragma once
 // Opens links with the desktop's opener program (xdg-open), started directly with an
-// argument vector: the link is one argument and no shell ever sees it.
+// argument vector: the link is one argument and no shell ever sees it. A program that cannot
+// be started, or that exits with a failure (xdg-open finding no browser), counts as a failure.
 #include <string>
 #include <vector>
 
@@ -30,7 +31,8 @@ public:
 
 private:
     // True when `pid` is gone for good (reaped now, or no longer ours to reap).
-    bool Reap(pid_t pid, int wait_flags) const;
+    // A child that ended with a failure status or by a signal counts as a failed link.
+    bool Reap(pid_t pid, int wait_flags);
 
     std::string program_;
     std::vector<pid_t> children_;

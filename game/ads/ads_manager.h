@@ -75,6 +75,8 @@ public:
     // Hands an earned reward to the screen of RewardedAdFor, or reports a missing ad in the menu.
     void RewardedVideoAdResult(bool earned);
     bool IsRewardedInterstitialAdNull() const { return !rewardedInterstitialAd_Admob; }
+    // True from a full-screen ad's show until its closed or failed event.
+    bool IsAdOnScreen() const { return static_cast<bool>(adOnScreen_); }
 
     // Banner placements by index; an index outside the list does nothing.
     void ShowBanner_Admob(int32_t index);

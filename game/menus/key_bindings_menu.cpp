@@ -31,6 +31,15 @@ void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (engine::GameObject* o = object.Get()) o->SetActive(shown);
 }
 
+// A key as the panel names it: what the player's keyboard prints on it when the window layer
+// knows (an AZERTY player's Z for the place of W), else its own short name.
+std::string ShownName(const engine::World& world, engine::Key key) {
+    if (key == vehicle::kNoKey) return {};
+    if (const auto* input = world.Service<engine::InputState>())
+        if (std::string label = input->KeyLabel(key); !label.empty()) return label;
+    return std::string(vehicle::KeyLabel(key));
+}
+
 DriveAction ActionOfIndex(int32_t index) { return static_cast<DriveAction>(index / vehicle::kKeySlots); }
 int SlotOfIndex(int32_t index) { return index % vehicle::kKeySlots; }
 
@@ -111,7 +120,7 @@ void KeyBindingsMenu::OnUpdate() {
     if (input->KeyPressed(engine::Key::Escape)) {
         EndCapture();
         Refresh();
-        Say("Cancelled.");
+        Say("Cancelled: Escape is kept for pause and back.");
         return;
     }
     for (size_t k = 0; k < static_cast<size_t>(engine::Key::Count); ++k) {
@@ -121,6 +130,9 @@ void KeyBindingsMenu::OnUpdate() {
             return;
         }
     }
+    // A key the game cannot read at all: named, and the capture waits on for another.
+    if (const std::string& other = input->OtherKeyPressed(); !other.empty())
+        Say(other + " cannot drive the bus: press a letter, digit, arrow or punctuation key (Esc cancels).");
 }
 
 void KeyBindingsMenu::Capture(engine::Key key) {
@@ -128,15 +140,18 @@ void KeyBindingsMenu::Capture(engine::Key key) {
     const int slot = SlotOfIndex(capturing_);
     DriveAction holder = action;
     const vehicle::BindResult result = bindings_.Bind(action, slot, key, &holder);
-    const std::string name(vehicle::KeyName(key));
+    const std::string name = ShownName(GetWorld(), key);
     EndCapture();
     if (result == vehicle::BindResult::Bound) {
         SaveBindings();
         Say(std::string(vehicle::DriveActionName(action)) + ": " + name + ".");
     } else if (result == vehicle::BindResult::Conflict) {
         Say(name + " is already " + std::string(vehicle::DriveActionName(holder)) + ": not changed.");
+    } else if (result == vehicle::BindResult::Reserved) {
+        Say(name + " " + std::string(vehicle::ReservedKeyUse(key)) + ": not changed.");
     } else {
-        Say(name + " is kept for the game itself: not changed.");
+        engine::Log("keys panel: cannot bind key " + std::to_string(static_cast<int>(key)));
+        Say("That key cannot be bound: not changed.");
     }
     Refresh();
 }
@@ -148,8 +163,8 @@ void KeyBindingsMenu::Refresh() {
         for (int slot = 0; slot < vehicle::kKeySlots; ++slot) {
             engine::Text* text = KeyTexts[a][static_cast<size_t>(slot)].Get();
             if (!text) continue;
-            const std::string_view name = vehicle::KeyName(bindings_.Get(static_cast<DriveAction>(a), slot));
-            text->text = name.empty() ? "-" : std::string(name);
+            const std::string name = ShownName(GetWorld(), bindings_.Get(static_cast<DriveAction>(a), slot));
+            text->text = name.empty() ? "-" : name;
         }
     }
     const engine::KeyValueStore* store = GameStore();

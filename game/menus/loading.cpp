@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/platform/platform.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -18,10 +19,14 @@
 
 namespace game {
 
-Loading::Loading() { Expose("ShowAds", &Loading::ShowAds); }
+Loading::Loading() {
+    Expose("ShowAds", &Loading::ShowAds);
+    Expose("HidePrivacyLinkMessage", &Loading::HidePrivacyLinkMessage);
+}
 
 void Loading::OnCreated() {
     GetWorld().SetTimeScale(1.0f);
+    if (const engine::Platform* platform = GetWorld().Service<engine::Platform>()) linkFailuresSeen_ = platform->LinkFailures();
     const engine::KeyValueStore* store = GetWorld().Service<engine::KeyValueStore>();
     const std::string answer = store ? store->GetString(GameUtils::PRIVACY_ACCEPTED, "No") : "No";
     if (answer == kAccepted) {
@@ -36,6 +41,22 @@ void Loading::OnEnabled() {
     if (!startOnEnable_) return;
     startOnEnable_ = false;
     StartLoading();
+}
+
+void Loading::OnUpdate() {
+    // The policy's link could not be opened (no browser started, or it gave up): said on the card.
+    const engine::Platform* platform = GetWorld().Service<engine::Platform>();
+    if (!platform || platform->LinkFailures() == linkFailuresSeen_) return;
+    linkFailuresSeen_ = platform->LinkFailures();
+    if (engine::GameObject* message = PrivacyLinkMessage.Get()) {
+        message->SetActive(true);
+        CancelInvoke("HidePrivacyLinkMessage");
+        Invoke("HidePrivacyLinkMessage", kLinkMessageSeconds);
+    }
+}
+
+void Loading::HidePrivacyLinkMessage() {
+    if (engine::GameObject* message = PrivacyLinkMessage.Get()) message->SetActive(false);
 }
 
 void Loading::StartLoading() {

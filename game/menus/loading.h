@@ -2,6 +2,7 @@
 // The first scene's controller: the privacy consent until the player has accepted the policy,
 // then the loading screen (a counter from 0 % to 99 % while the bus picture crosses the bar,
 // the banners asked for three seconds in, a five-second hold) and the "MainMenu" scene.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/component.h"
@@ -34,6 +35,9 @@ public:
     float BusEndPos = 0.0f;  // anchored x where the bus picture ends its move, canvas units
     float BusSpeed = 1.0f;   // seconds of that move
     engine::Ref<engine::Image> LoadingBarFill;  // optional: the bar's filled part, follows LoadingValue
+    // Optional: shown for a few seconds when the privacy policy's link could not be opened.
+    engine::Ref<engine::GameObject> PrivacyLinkMessage;
+    static constexpr float kLinkMessageSeconds = 4.0f;
 
     Loading();
 
@@ -45,10 +49,13 @@ public:
     void ShowAds();
     // Whether the loading sequence has begun.
     bool IsLoading() const { return loading_; }
+    // Hides PrivacyLinkMessage (a delayed call).
+    void HidePrivacyLinkMessage();
 
 protected:
     void OnCreated() override;
     void OnEnabled() override;
+    void OnUpdate() override;
 
 private:
     engine::Routine LoadingMain();
@@ -57,6 +64,7 @@ private:
 
     bool startOnEnable_ = false;
     bool loading_ = false;
+    uint64_t linkFailuresSeen_ = 0;  // the platform's count of links not opened, as last seen
 };
 
 // Adds a click entry named `handler` to `button`, calling that handler of `loading` (held weakly).

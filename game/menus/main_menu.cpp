@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/ads/ads_manager.h"
+#include "game/crosspromo/cp_interstitial_ad.h"
 #include "game/sound/sound_manager.h"
 #include "game/state/game_manager.h"
 #include "game/state/game_utils.h"
@@ -64,6 +65,7 @@ void MainMenu::OnCreated() {
     if (SoundManager* sound = SoundManager::Instance())
         if (engine::AudioSource* music = sound->backgroundLoop.Get()) music->SetVolume(kMenuMusicVolume);
     if (AdsManager* ads = AdsManager::Instance()) ads->HideBigBanner();
+    if (const engine::Platform* platform = GetWorld().Service<engine::Platform>()) linkFailuresSeen_ = platform->LinkFailures();
     SetData();
     SetDefaultSettings();
     CheckLevelsStatus();
@@ -76,23 +78,75 @@ void MainMenu::OnCreated() {
     game->SetBusesStatus();
     if (game->IsGameFirstLoopCompleted) {
         game->IsGameFirstLoopCompleted = false;
-        rewardedInterDue_ = true;
+        MakeDue(AutoPopup::BonusCoins);
     }
 }
 
-void MainMenu::OnEnabled() {
-    if (!rewardedInterDue_) return;
-    rewardedInterDue_ = false;
-    StartRoutine(ShowRewardedInterstitialPopup());
-}
+void MainMenu::OnEnabled() { OpenDuePopup(); }
 
 void MainMenu::OnStarted() { Invoke("CheckDailyReward", kDailyRewardCheckSeconds); }
 
 void MainMenu::OnUpdate() {
+    SayWhenALinkFailed();
+    OpenDuePopup();
     GameManager* game = GameManager::Instance();
     if (!game || !game->IsCurrencyUpdated) return;
     SetText(TotalCash, std::to_string(StoredCoins(game)));
     game->IsCurrencyUpdated = false;
+}
+
+// A link of the menu (privacy, more games, rate us) whose browser could not be started, at once
+// or when the opener gave up: the player learns that nothing will open.
+void MainMenu::SayWhenALinkFailed() {
+    const engine::Platform* platform = GetWorld().Service<engine::Platform>();
+    if (!platform || platform->LinkFailures() == linkFailuresSeen_) return;
+    linkFailuresSeen_ = platform->LinkFailures();
+    ShowNotification(LinkNotOpened);
+}
+
+bool MainMenu::IsPopupDue(AutoPopup popup) const {
+    const auto index = static_cast<size_t>(popup);
+    return index < due_.size() && due_[index];
+}
+
+void MainMenu::MakeDue(AutoPopup popup) {
+    const auto index = static_cast<size_t>(popup);
+    if (index < due_.size()) due_[index] = true;
+}
+
+bool MainMenu::IsMenuCovered() const {
+    for (const auto* panel : {&RewardedInterPopup, &DailyRewardPanel, &PopupPanel, &FreeCoinsPanel, &ExitPanel, &LoadingPanel})
+        if (IsShowing(*panel)) return true;
+    if (const CPInterstitialAd* promotion = CPInterAd.Get(); promotion && IsShowing(promotion->AdHolder)) return true;
+    if (const AdsManager* ads = AdsManager::Instance(); ads && ads->IsAdOnScreen()) return true;
+    return IsMenuLoading();
+}
+
+void MainMenu::OpenDuePopup() {
+    if (!IsActiveAndEnabled() || IsMenuCovered()) return;
+    auto take = [this](AutoPopup popup) {
+        if (!IsPopupDue(popup)) return false;
+        due_[static_cast<size_t>(popup)] = false;
+        return true;
+    };
+    if (take(AutoPopup::BonusCoins)) {
+        StartRoutine(ShowRewardedInterstitialPopup());
+        return;
+    }
+    if (take(AutoPopup::DailyReward)) {
+        // Claimed meanwhile (the calendar opened by its button): nothing to show any more.
+        if (const GameManager* game = GameManager::Instance(); game && game->IsRewardAvailable) {
+            Show(DailyRewardPanel, true);
+            return;
+        }
+    }
+    if (take(AutoPopup::HousePromotion)) {
+        CPInterstitialAd* promotion = CPInterAd.Get();
+        if (!IsPopUpAdShown && promotion && promotion->CanShowAd()) {
+            IsPopUpAdShown = true;
+            promotion->ShowAd();
+        }
+    }
 }
 
 void MainMenu::SetData() {
@@ -133,6 +187,9 @@ void MainMenu::HideNotifications() {
     Show(NewBusUnlocked, false);
     Show(EarnedCoins, false);
     Show(NoAd, false);
+    Show(NotEnoughCoins, false);
+    Show(LevelLocked, false);
+    Show(LinkNotOpened, false);
     Show(PopupPanel, false);
 }
 

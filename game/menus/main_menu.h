@@ -4,6 +4,7 @@
 // scene; its operations are spread over main_menu*.cpp by panel. Every object field is an object
 // of the scene, assigned by the scene builder; buttons are bound to the handlers below by name
 // (menu_buttons.h) so that scripted play and tests find them by handler.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -67,6 +68,14 @@ public:
     engine::Ref<engine::GameObject> NewBusUnlocked;
     engine::Ref<engine::GameObject> EarnedCoins;
     engine::Ref<engine::GameObject> NoAd;
+    // BUY with too few coins: the line under its title names the coins missing.
+    engine::Ref<engine::GameObject> NotEnoughCoins;
+    engine::Ref<engine::Text> NotEnoughCoinsText;
+    // A tap on a locked level: its title names the level, the line the one that opens it.
+    engine::Ref<engine::GameObject> LevelLocked;
+    engine::Ref<engine::Text> LevelLockedTitle, LevelLockedText;
+    // A link (privacy, more games, rate us) that no browser could open.
+    engine::Ref<engine::GameObject> LinkNotOpened;
     // Settings highlights, slider and ticks.
     engine::Ref<engine::GameObject> SoundOnGlow, SoundOffGlow, TouchControlGlow, SteeringControlGlow, TiltControlGlow,
         RightControlGlow, LeftControlGlow, LowGlow, MediumGlow, HighGlow;
@@ -133,6 +142,10 @@ public:
     void OnGreenLevelButtonClick(int32_t level);
     void OnSnowLevelButtonClick(int32_t level);
     void OnCityLevelButtonClick(int32_t level);
+    // A tap on a locked level's tile (1-based): says which level opens it.
+    void OnLockedGreenLevelClick(int32_t level);
+    void OnLockedSnowLevelClick(int32_t level);
+    void OnLockedCityLevelClick(int32_t level);
     void OnLevelSelectionPlayButtonClick();
 
     // Settings.
@@ -146,6 +159,18 @@ public:
     void SetTraffic();
     void SetMiniMap();
     void SetArrow();
+
+    // The popups the menu opens by itself take turns: one at a time, in this order, each once
+    // it is due and nothing covers the menu (IsMenuCovered).
+    enum class AutoPopup : uint8_t {
+        BonusCoins,      // the rewarded-interstitial offer, due on the way back from a level
+        DailyReward,     // the calendar, due when a prize waits
+        HousePromotion,  // the house interstitial, due when the garage's play is pressed
+        Count
+    };
+    bool IsPopupDue(AutoPopup popup) const;
+    // A popup, notification, dialog, the menu's loading screen or a full-screen ad is showing.
+    bool IsMenuCovered() const;
 
     // Menu rewards.
     void CheckDailyReward();
@@ -181,9 +206,15 @@ private:
     static engine::Ref<MainMenu> instance_;
     // The exit dialog's running countdown: a reopening stops it before starting afresh.
     engine::RoutineHandle exitWait_;
-    // Set at creation when the play scene ran since the last visit; the offer starts as soon as
-    // the menu is enabled (a sequence can start only then), once.
-    bool rewardedInterDue_ = false;
+    // Opens the first due popup when nothing covers the menu; every frame and when one falls due.
+    void OpenDuePopup();
+    void MakeDue(AutoPopup popup);
+    // The bonus offer is due from creation when the play scene ran since the last visit; it
+    // starts once the menu is enabled (a sequence can start only then).
+    std::array<bool, static_cast<size_t>(AutoPopup::Count)> due_{};
+    // The platform's count of links that could not be opened, as this menu last saw it.
+    uint64_t linkFailuresSeen_ = 0;
+    void SayWhenALinkFailed();
 };
 
 }  // namespace game

@@ -122,7 +122,13 @@ void MainMenu::OnBuyBusButtonClicked() {
     GameManager* game = GameManager::Instance();
     const VehicleItem* bus = BusRecord(game, SelectedBusIndex);
     if (!bus || !bus->IsLocked) return;
-    if (game->Currency < bus->Price) return;  // the price itself is enough
+    if (game->Currency < bus->Price) {  // the price itself is enough
+        const int32_t missing = bus->Price - game->Currency;
+        if (engine::Text* line = NotEnoughCoinsText.Get())
+            line->text = "You need " + std::to_string(missing) + (missing == 1 ? " more coin." : " more coins.");
+        ShowNotification(NotEnoughCoins);
+        return;
+    }
     // Not saved yet: UnlockBus's save takes the coins, the unlock and the selection together.
     game->UpdateCurrencyStatus(-bus->Price, /*save=*/false);
     game->IsCurrencyUpdated = true;
@@ -162,10 +168,10 @@ void MainMenu::UnlockBusAfterAd() {
 void MainMenu::OnBusSelectionPlayClick() {
     Show(BusSelectionPanel, false);
     Show(ModeSelectionPanel, true);
-    CPInterstitialAd* promotion = CPInterAd.Get();  // an absent view is never ready
+    const CPInterstitialAd* promotion = CPInterAd.Get();  // an absent view is never ready
     if (!IsPopUpAdShown && promotion && promotion->CanShowAd()) {
-        IsPopUpAdShown = true;
-        promotion->ShowAd();
+        MakeDue(AutoPopup::HousePromotion);  // at once unless another popup shows
+        OpenDuePopup();
     }
     PlayClick();
 }

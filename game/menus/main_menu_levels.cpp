@@ -133,6 +133,28 @@ bool ChooseLevel(MainMenu& menu, int mode, int32_t level) {
     return true;
 }
 
+// A tap on the tile of a locked level (1-based) of `mode`: the notification names the level
+// whose finish opens it (each finished level opens the next). An open level or one the mode has
+// no record for says nothing (logged).
+void SayLevelLocked(MainMenu& menu, int mode, int32_t level) {
+    PlayClick();
+    GameManager* game = GameManager::Instance();
+    if (!game) return;
+    ModeSlots slots = SlotsOf(menu, *game, mode);
+    if (level < 1 || static_cast<size_t>(level) > slots.levels.size()) {
+        engine::Log(std::string("main menu: no ") + slots.name + " level " + std::to_string(level) + " to say is locked");
+        return;
+    }
+    if (!slots.levels[static_cast<size_t>(level - 1)].IsLocked) {
+        engine::Log(std::string("main menu: ") + slots.name + " level " + std::to_string(level) + " is open");
+        return;
+    }
+    if (engine::Text* title = menu.LevelLockedTitle.Get()) title->text = "LEVEL " + std::to_string(level) + " IS LOCKED";
+    if (engine::Text* line = menu.LevelLockedText.Get())
+        line->text = level > 1 ? "Finish level " + std::to_string(level - 1) + " to unlock it." : "It opens with the game.";
+    menu.ShowNotification(menu.LevelLocked);
+}
+
 // The bus picture's anchored x, keeping its y; snapped to whole units as it moves.
 void MoveBusIcon(MainMenu& menu, float x, float seconds) {
     engine::RectTransform* icon = menu.BusIcon.Get();
@@ -259,6 +281,10 @@ void MainMenu::OnCityLevelButtonClick(int32_t level) {
 }
 
 void MainMenu::OnLevelSelectionPlayButtonClick() { PlayClick(); }
+
+void MainMenu::OnLockedGreenLevelClick(int32_t level) { SayLevelLocked(*this, 0, level); }
+void MainMenu::OnLockedSnowLevelClick(int32_t level) { SayLevelLocked(*this, 1, level); }
+void MainMenu::OnLockedCityLevelClick(int32_t level) { SayLevelLocked(*this, 2, level); }
 
 engine::Routine MainMenu::ShowAdOnPlayClick() {
     co_await RunLoadingBar(*this);

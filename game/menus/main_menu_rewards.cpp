@@ -35,10 +35,14 @@ void EarnVideoCoins() {
 }  // namespace
 
 void MainMenu::CheckDailyReward() {
-    if (const GameManager* game = GameManager::Instance(); game && game->IsRewardAvailable) SetShown(DailyRewardPanel, true);
+    if (const GameManager* game = GameManager::Instance(); game && game->IsRewardAvailable) {
+        MakeDue(AutoPopup::DailyReward);
+        OpenDuePopup();
+    }
 }
 
 void MainMenu::OnDailyRewardButtonClick() {
+    due_[static_cast<size_t>(AutoPopup::DailyReward)] = false;  // opened by hand
     SetShown(DailyRewardPanel, true);
     PlayClick();
 }
@@ -70,6 +74,7 @@ void MainMenu::GiveRewardAfterRewardedVideoAd() {
 void MainMenu::OnSkipRewardedInterBtnClick() {
     SetShown(RewardedInterPopup, false);
     PlayClick();
+    OpenDuePopup();  // the next one in line takes its place at once
 }
 
 void MainMenu::GiveRewardAfterRewardedInterAd() {

@@ -2,9 +2,11 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/store/key_value_store.h"
 #include "engine/ui/text.h"
 #include "game/menus/main_menu.h"
 #include "game/state/game_manager.h"
+#include "game/state/game_utils.h"
 
 namespace game {
 
@@ -25,6 +27,22 @@ void StandNameplate::OnUpdate() {
         return;
     }
     text->text = names[static_cast<size_t>(shown_)];
+}
+
+int StandBusIndex(const engine::World& world, int busCount) {
+    // The menu's creation reloads the selection from the store (GameManager::SetBusesStatus):
+    // the stored one is the one the garage lays out.
+    int index = 0;
+    if (const auto* store = world.Service<engine::KeyValueStore>()) {
+        index = store->GetInt(GameUtils::SELECTED_TRUCK, 0);
+    } else if (MenuOpener::GameStateReady()) {
+        index = GameManager::Instance()->SelectedBusIndexInRange();
+    }
+    if (index < 0 || index >= busCount) {
+        engine::Log("menu: no bus " + std::to_string(index) + " for the stand of " + std::to_string(busCount) + "; the first");
+        return 0;
+    }
+    return index;
 }
 
 bool MenuOpener::GameStateReady() {

@@ -10,7 +10,8 @@
 
 namespace engine {
 class Text;
-}
+class World;
+}  // namespace engine
 
 namespace game {
 
@@ -38,6 +39,12 @@ protected:
 private:
     int shown_ = -1;
 };
+
+// The bus the stand shows from the menu's first frame, of `busCount`: the stored "SelectedTruck",
+// which the menu's creation loads into the game state and the garage lays out a tenth of a
+// second later (also for a menu opened straight from the command line, built before the state
+// has started); the game state's selection without a store. 0 for an index that names no bus.
+int StandBusIndex(const engine::World& world, int busCount);
 
 // Shows `target` (the menu's hidden controller object) at the first update at which the game
 // state has read its catalogue, then removes itself. A menu opened straight from the command

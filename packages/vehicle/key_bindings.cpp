@@ -9,6 +9,12 @@ constexpr std::string_view kKeyNames[] = {
     "Up", "Down", "Left", "Right", "W", "A", "S", "D", "Q", "E", "C", "H", "M", "P", "R",
     "Space", "Enter", "Escape", "Backspace", "Tab", "Shift",
     "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "B", "F", "G", "I", "J", "K", "L", "N", "O", "T", "U", "V", "X", "Y", "Z",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "-", "=", "[", "]", "\\", ";", "'", "`", ",", ".", "/",
+    "RShift", "Ctrl", "RCtrl", "Alt", "RAlt",
+    "Insert", "Delete", "Home", "End", "PgUp", "PgDn",
+    "Pad 0", "Pad 1", "Pad 2", "Pad 3", "Pad 4", "Pad 5", "Pad 6", "Pad 7", "Pad 8", "Pad 9",
 };
 static_assert(std::size(kKeyNames) == static_cast<size_t>(Key::Count), "a name for every key");
 
@@ -77,7 +83,16 @@ bool KeyBindings::Released(const engine::InputState& input, DriveAction action) 
     return input.KeyReleased(Get(action, 0)) || input.KeyReleased(Get(action, 1));
 }
 
-bool IsReservedKey(Key key) { return key == Key::Escape || key == Key::F3 || key == Key::F11; }
+bool IsReservedKey(Key key) { return !ReservedKeyUse(key).empty(); }
+
+std::string_view ReservedKeyUse(Key key) {
+    switch (key) {
+        case Key::Escape: return "cancels a change and always pauses or goes back";
+        case Key::F3: return "shows the window's frame rate";
+        case Key::F11: return "switches the window to full screen";
+        default: return {};
+    }
+}
 
 std::string_view DriveActionName(DriveAction action) {
     return ValidAction(action) ? kActionNames[static_cast<size_t>(action)] : std::string_view{};
@@ -102,6 +117,14 @@ std::optional<engine::ControllerButton> DriveActionPadButton(DriveAction action)
 
 std::string_view KeyName(Key key) {
     return key < kNoKey ? kKeyNames[static_cast<size_t>(key)] : std::string_view{};
+}
+
+std::string_view KeyLabel(Key key) {
+    switch (key) {
+        case Key::Backspace: return "Bksp";
+        case Key::Escape: return "Esc";
+        default: return KeyName(key);
+    }
 }
 
 std::optional<Key> KeyFromName(std::string_view name) {

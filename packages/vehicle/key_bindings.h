@@ -51,6 +51,9 @@ private:
 
 // True for the keys no action may take (Escape, F3, F11).
 bool IsReservedKey(engine::Key key);
+// What a reserved key does instead, for the panel that refuses it ("shows the window's frame
+// rate"); "" for any other key.
+std::string_view ReservedKeyUse(engine::Key key);
 // "Gas", "Steer left", ... as the panels name the action; "" out of range.
 std::string_view DriveActionName(DriveAction action);
 // The fixed controller input of an action as the help text names it ("RT", "Left stick"); "" when none.
@@ -59,8 +62,12 @@ std::string_view DriveActionPadName(DriveAction action);
 // pause); none for the driving axes.
 std::optional<engine::ControllerButton> DriveActionPadButton(DriveAction action);
 
-// A key's name as stored and shown ("W", "Up", "Space", "F5"); "" for kNoKey or out of range.
+// A key's name as stored and shown ("W", "Up", "Space", "F5", "7", ","); "" for kNoKey or out
+// of range.
 std::string_view KeyName(engine::Key key);
+// A key's name as a key slot shows it: KeyName, shortened where that is too long for a slot
+// ("Bksp" for Backspace, "Esc" for Escape). "" for kNoKey or out of range.
+std::string_view KeyLabel(engine::Key key);
 // The key of a name from KeyName; none for an unknown name. O(keys).
 std::optional<engine::Key> KeyFromName(std::string_view name);
 

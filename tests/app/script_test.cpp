@@ -294,6 +294,7 @@ const std::vector<KeptScript>& KeptScripts() {
         {"first_session.txt", {}, 0},
         {"store_round_trip.txt", {}, 0},
         {"keys_panel.txt", {}, 0},
+        {"garage_buy_short.txt", {}, 0},
         {"wait_under_full_screen_ad.txt", {"--play", "green", "1", "--ads", "fill=1,latency=0.1,length=5", "--seconds", "30"}, 0},
         {"full_screen_ad_covers_panel.txt", {"--play", "green", "1", "--ads", "fill=1,latency=0.1,length=5", "--seconds", "300"}, 1},
         {"level_pause_and_resume.txt", {"--play", "green", "1", "--ads", "off"}, 0},

@@ -201,6 +201,42 @@ TEST_F(SystemLinkOpenerTest, LogsHowAFailedChildEnded) {
     }
 }
 
+// The count a screen watches to say that no browser opened: a program that cannot start counts
+// at once, one that ends badly once Poll has seen it end; a success or a refused link never.
+TEST_F(SystemLinkOpenerTest, CountsEachLinkThatCouldNotBeOpened) {
+    struct Case {
+        const char* what;
+        const char* program;  // nullptr: the stand-in script running `body`
+        const char* body;
+        const char* link;
+        uint64_t afterOpen, afterPoll;
+    };
+    const std::string absent = (dir_ / "absent.sh").string();
+    const Case cases[] = {
+        {"no such program", "busline-no-such-opener", "", "https://a.example/", 1, 1},
+        {"no such file", absent.c_str(), "", "https://a.example/", 1, 1},
+        {"no browser found", nullptr, "exit 3", "https://a.example/", 0, 1},
+        {"killed", nullptr, "kill -TERM $$", "https://a.example/", 0, 1},
+        {"opened", nullptr, "exit 0", "https://a.example/", 0, 0},
+        {"an unsafe link", nullptr, "exit 3", "javascript:alert(1)", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemLinkOpener opener(c.program ? std::string(c.program) : Script(c.body));
+        opener.Open(c.link);
+        EXPECT_EQ(opener.FailureCount(), c.afterOpen);
+        for (const pid_t child : opener.Children()) WaitUntilExited(child);
+        opener.Poll();
+        EXPECT_EQ(opener.Children().size(), 0u);
+        EXPECT_EQ(opener.FailureCount(), c.afterPoll);
+    }
+    // Two failures count twice.
+    SystemLinkOpener opener(Script("exit 1"));
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(opener.Open("https://a.example/"));
+    opener.WaitForChildrenForTest();
+    EXPECT_EQ(opener.FailureCount(), 2u);
+}
+
 TEST_F(SystemLinkOpenerTest, SuccessfulChildLogsNothing) {
     SystemLinkOpener opener(Script());
     LogCapture log;

@@ -102,8 +102,31 @@ TEST_F(SdlInputTest, EveryGameKeyComesFromItsScancode) {
         {SDL_SCANCODE_F3, Key::F3}, {SDL_SCANCODE_F4, Key::F4}, {SDL_SCANCODE_F5, Key::F5},
         {SDL_SCANCODE_F6, Key::F6}, {SDL_SCANCODE_F7, Key::F7}, {SDL_SCANCODE_F8, Key::F8},
         {SDL_SCANCODE_F9, Key::F9}, {SDL_SCANCODE_F10, Key::F10}, {SDL_SCANCODE_F11, Key::F11},
-        {SDL_SCANCODE_F12, Key::F12},
+        {SDL_SCANCODE_F12, Key::F12}, {SDL_SCANCODE_B, Key::B}, {SDL_SCANCODE_F, Key::F},
+        {SDL_SCANCODE_G, Key::G}, {SDL_SCANCODE_I, Key::I}, {SDL_SCANCODE_J, Key::J}, {SDL_SCANCODE_K, Key::K},
+        {SDL_SCANCODE_L, Key::L}, {SDL_SCANCODE_N, Key::N}, {SDL_SCANCODE_O, Key::O}, {SDL_SCANCODE_T, Key::T},
+        {SDL_SCANCODE_U, Key::U}, {SDL_SCANCODE_V, Key::V}, {SDL_SCANCODE_X, Key::X}, {SDL_SCANCODE_Y, Key::Y},
+        {SDL_SCANCODE_Z, Key::Z}, {SDL_SCANCODE_0, Key::Num0}, {SDL_SCANCODE_1, Key::Num1},
+        {SDL_SCANCODE_2, Key::Num2}, {SDL_SCANCODE_3, Key::Num3}, {SDL_SCANCODE_4, Key::Num4},
+        {SDL_SCANCODE_5, Key::Num5}, {SDL_SCANCODE_6, Key::Num6}, {SDL_SCANCODE_7, Key::Num7},
+        {SDL_SCANCODE_8, Key::Num8}, {SDL_SCANCODE_9, Key::Num9}, {SDL_SCANCODE_MINUS, Key::Minus},
+        {SDL_SCANCODE_EQUALS, Key::Equals}, {SDL_SCANCODE_LEFTBRACKET, Key::LeftBracket},
+        {SDL_SCANCODE_RIGHTBRACKET, Key::RightBracket}, {SDL_SCANCODE_BACKSLASH, Key::Backslash},
+        {SDL_SCANCODE_NONUSHASH, Key::Backslash}, {SDL_SCANCODE_SEMICOLON, Key::Semicolon},
+        {SDL_SCANCODE_APOSTROPHE, Key::Apostrophe}, {SDL_SCANCODE_GRAVE, Key::Grave},
+        {SDL_SCANCODE_COMMA, Key::Comma}, {SDL_SCANCODE_PERIOD, Key::Period}, {SDL_SCANCODE_SLASH, Key::Slash},
+        {SDL_SCANCODE_RSHIFT, Key::RightShift}, {SDL_SCANCODE_LCTRL, Key::LeftCtrl},
+        {SDL_SCANCODE_RCTRL, Key::RightCtrl}, {SDL_SCANCODE_LALT, Key::LeftAlt}, {SDL_SCANCODE_RALT, Key::RightAlt},
+        {SDL_SCANCODE_INSERT, Key::Insert}, {SDL_SCANCODE_DELETE, Key::Delete}, {SDL_SCANCODE_HOME, Key::Home},
+        {SDL_SCANCODE_END, Key::End}, {SDL_SCANCODE_PAGEUP, Key::PageUp}, {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
+        {SDL_SCANCODE_KP_0, Key::Keypad0}, {SDL_SCANCODE_KP_1, Key::Keypad1}, {SDL_SCANCODE_KP_2, Key::Keypad2},
+        {SDL_SCANCODE_KP_3, Key::Keypad3}, {SDL_SCANCODE_KP_4, Key::Keypad4}, {SDL_SCANCODE_KP_5, Key::Keypad5},
+        {SDL_SCANCODE_KP_6, Key::Keypad6}, {SDL_SCANCODE_KP_7, Key::Keypad7}, {SDL_SCANCODE_KP_8, Key::Keypad8},
+        {SDL_SCANCODE_KP_9, Key::Keypad9},
     };
+    bool covered[static_cast<size_t>(Key::Count)] = {};
+    for (const Case& c : cases) covered[static_cast<size_t>(c.key)] = true;
+    for (size_t k = 0; k < static_cast<size_t>(Key::Count); ++k) EXPECT_TRUE(covered[k]) << "no case for key " << k;
     for (const Case& c : cases) {
         InputState fresh;
         EXPECT_TRUE(engine::FeedSdlEvent(fresh, KeyEvent(c.code, true), kWidth, kHeight)) << c.code;
@@ -117,11 +140,57 @@ TEST_F(SdlInputTest, EveryGameKeyComesFromItsScancode) {
     }
 }
 
-TEST_F(SdlInputTest, OtherKeysAreLeftToTheWindow) {
-    for (const SDL_Scancode code : {SDL_SCANCODE_Z, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_F13, SDL_SCANCODE_1}) {
-        EXPECT_FALSE(Feed(KeyEvent(code, true))) << code;
+TEST_F(SdlInputTest, OtherKeysAreLeftToTheWindowAndNamedForThePanels) {
+    const struct {
+        SDL_Scancode code;
+        const char* name;
+    } cases[] = {{SDL_SCANCODE_F13, "F13"}, {SDL_SCANCODE_NUMLOCKCLEAR, "Numlock"}, {SDL_SCANCODE_SCROLLLOCK, "ScrollLock"},
+                 {SDL_SCANCODE_PRINTSCREEN, "PrintScreen"}};
+    for (const auto& c : cases) {
+        input.BeginFrame();
+        EXPECT_FALSE(Feed(KeyEvent(c.code, true))) << c.code;
+        EXPECT_EQ(input.OtherKeyPressed(), c.name);
+        Feed(KeyEvent(c.code, false));
+        EXPECT_EQ(input.OtherKeyPressed(), c.name) << "the press is this frame's";
+        input.BeginFrame();
+        EXPECT_EQ(input.OtherKeyPressed(), "") << "and only this frame's";
     }
-    for (int k = 0; k < static_cast<int>(Key::Count); ++k) EXPECT_FALSE(input.KeyHeld(static_cast<Key>(k))) << k;
+    SDL_Event repeat = KeyEvent(SDL_SCANCODE_F13, true);
+    repeat.key.repeat = 1;
+    Feed(repeat);
+    EXPECT_EQ(input.OtherKeyPressed(), "") << "a held key's repeat is no new press";
+    Feed(KeyEvent(SDL_SCANCODE_J, true));
+    EXPECT_EQ(input.OtherKeyPressed(), "") << "a game key is no other key";
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+        EXPECT_EQ(input.KeyHeld(static_cast<Key>(k)), static_cast<Key>(k) == Key::J) << k;
+}
+
+TEST_F(SdlInputTest, EveryKeyHasAScancodeThatReadsBackAsIt) {
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
+        const auto key = static_cast<Key>(k);
+        const int code = engine::ScancodeOfKey(key);
+        ASSERT_NE(code, SDL_SCANCODE_UNKNOWN) << k;
+        InputState fresh;
+        engine::FeedSdlEvent(fresh, KeyEvent(static_cast<SDL_Scancode>(code), true), kWidth, kHeight);
+        EXPECT_TRUE(fresh.KeyPressed(key)) << k;
+    }
+    EXPECT_EQ(engine::ScancodeOfKey(Key::Count), SDL_SCANCODE_UNKNOWN);
+    EXPECT_EQ(engine::ScancodeOfKey(Key::Enter), SDL_SCANCODE_RETURN) << "the main Enter, not the keypad's";
+}
+
+// The offscreen video driver has SDL's default (US) layout: its characters, and nothing for the
+// keys that print none.
+TEST_F(SdlInputTest, TheLayoutNamesTheKeysThatPrintACharacter) {
+    if (SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+    const struct {
+        Key key;
+        const char* label;
+    } cases[] = {{Key::W, "W"}, {Key::Z, "Z"}, {Key::Num1, "1"}, {Key::Minus, "-"}, {Key::Slash, "/"},
+                 {Key::Space, ""}, {Key::Up, ""}, {Key::F5, ""}, {Key::Keypad5, ""}, {Key::LeftShift, ""}};
+    for (const auto& c : cases) EXPECT_EQ(engine::LayoutKeyLabel(c.key), c.label) << static_cast<int>(c.key);
+    EXPECT_EQ(engine::LayoutKeyLabel(Key::Count), "");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(SdlInputTest, LeftMouseButtonDrivesTheMousePointer) {

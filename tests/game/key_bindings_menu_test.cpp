@@ -125,10 +125,76 @@ TEST_F(KeyBindingsMenuTest, AKeyBoundElsewhereIsRefusedAndShown) {
     }
     Rebind(DriveAction::Horn, 1, Key::F11);
     EXPECT_EQ(Shown(DriveAction::Horn, 1), "-");
-    EXPECT_NE(Message().find("F11 is kept"), std::string::npos) << Message();
+    EXPECT_EQ(Message(), "F11 switches the window to full screen: not changed.");
+    Rebind(DriveAction::Horn, 1, Key::F3);
+    EXPECT_EQ(Shown(DriveAction::Horn, 1), "-");
+    EXPECT_EQ(Message(), "F3 shows the window's frame rate: not changed.");
     EXPECT_EQ(StoredString("Key.Gas"), "<unset>") << "nothing was stored";
     EXPECT_EQ(StoredString("Key.Pause.2"), "<unset>");
     EXPECT_EQ(keys->Bindings(), vehicle::KeyBindings::Defaults());
+}
+
+TEST_F(KeyBindingsMenuTest, LettersDigitsAndPunctuationBindAndAreStoredByName) {
+    OpenKeys();
+    const struct {
+        DriveAction action;
+        int slot;
+        Key key;
+        const char* name;
+    } cases[] = {
+        {DriveAction::Horn, 0, Key::J, "J"},       {DriveAction::Gas, 0, Key::Z, "Z"},
+        {DriveAction::Door, 1, Key::Num0, "0"},    {DriveAction::Lights, 1, Key::Num9, "9"},
+        {DriveAction::Camera, 1, Key::Comma, ","}, {DriveAction::Gear, 1, Key::Slash, "/"},
+        {DriveAction::Pause, 1, Key::Semicolon, ";"}, {DriveAction::Handbrake, 1, Key::Keypad5, "Pad 5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rebind(c.action, c.slot, c.key);
+        EXPECT_EQ(Shown(c.action, c.slot), c.name);
+        EXPECT_EQ(Message(), std::string(vehicle::DriveActionName(c.action)) + ": " + c.name + ".");
+        EXPECT_EQ(StoredString(game::KeyBindingStoreKey(c.action, c.slot)), c.name);
+    }
+    OpenKeys();  // a new run reads them back
+    for (const auto& c : cases) EXPECT_EQ(game::StoredKeyBindings().Get(c.action, c.slot), c.key) << c.name;
+}
+
+// On an AZERTY keyboard the keys keep their places and are named as the keyboard prints them.
+TEST_F(KeyBindingsMenuTest, KeysAreNamedAsThePlayersLayoutPrintsThem) {
+    input.SetKeyLabeller([](Key key) -> std::string {
+        switch (key) {
+            case Key::W: return "Z";
+            case Key::Z: return "W";
+            case Key::A: return "Q";
+            case Key::Q: return "A";
+            case Key::Num1: return "&";
+            default: return "";
+        }
+    });
+    OpenKeys();
+    EXPECT_EQ(Shown(DriveAction::Gas, 0), "Z") << "the default gas key, where an AZERTY keyboard has Z";
+    EXPECT_EQ(Shown(DriveAction::Left, 0), "Q");
+    EXPECT_EQ(Shown(DriveAction::Lights, 0), "A");
+    EXPECT_EQ(Shown(DriveAction::Gas, 1), "Up") << "no layout label: the game's own name";
+    Rebind(DriveAction::Horn, 1, Key::Z);  // the key printed W
+    EXPECT_EQ(Shown(DriveAction::Horn, 1), "W");
+    EXPECT_EQ(Message(), "Horn: W.");
+    EXPECT_EQ(StoredString("Key.Horn.2"), "Z") << "stored by place, whatever the layout";
+    Rebind(DriveAction::Door, 1, Key::W);
+    EXPECT_EQ(Message(), "Z is already Gas: not changed.");
+    Rebind(DriveAction::Door, 1, Key::Num1);
+    EXPECT_EQ(Shown(DriveAction::Door, 1), "&");
+}
+
+TEST_F(KeyBindingsMenuTest, AKeyTheGameCannotReadIsNamedAndTheCaptureWaitsOn) {
+    OpenKeys();
+    Click("OnKeyBindingClick", std::to_string(SlotIndex(DriveAction::Horn, 1)));
+    input.SetOtherKeyPressed("Numlock");
+    Step();
+    EXPECT_EQ(Message(), "Numlock cannot drive the bus: press a letter, digit, arrow or punctuation key (Esc cancels).");
+    EXPECT_EQ(keys->CapturingIndex(), SlotIndex(DriveAction::Horn, 1)) << "still waiting for a key";
+    Tap(Key::K);
+    EXPECT_EQ(Shown(DriveAction::Horn, 1), "K");
+    EXPECT_EQ(keys->CapturingIndex(), -1);
 }
 
 TEST_F(KeyBindingsMenuTest, EscapeCancelsTheCaptureAndLeavesThePanelOpen) {
@@ -140,6 +206,7 @@ TEST_F(KeyBindingsMenuTest, EscapeCancelsTheCaptureAndLeavesThePanelOpen) {
     Step();  // held: the back button stays held back
     EXPECT_EQ(keys->CapturingIndex(), -1);
     EXPECT_EQ(Shown(DriveAction::Horn, 0), "H");
+    EXPECT_EQ(Message(), "Cancelled: Escape is kept for pause and back.");
     EXPECT_TRUE(Shown(keys->KeyBindingsPanel)) << "Escape only cancelled the capture";
     EXPECT_TRUE(Shown(menu->SettingsPanel));
     input.SetKey(Key::Escape, false);

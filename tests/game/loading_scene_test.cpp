@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "engine/input/input_state.h"
 #include "engine/platform/link_opener.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/system_link_opener.h"
 #include "engine/platform/settings.h"
 #include "engine/render/overlay_registry.h"
 #include "engine/render/screen.h"
@@ -101,6 +104,39 @@ TEST_F(LoadingSceneTest, ConsentButtonsAreNamedAfterTheirHandlersAndTheMouseAcce
     EXPECT_FALSE(Shown("PrivacyPanel"));
     EXPECT_TRUE(Shown("LoadingPanel"));
     EXPECT_EQ(store.GetString("IsPrivacyPolicyAccepted", "No"), "Yes");
+}
+
+// The consent screen's policy link with an opener that fails: said on the card, then gone.
+TEST_F(LoadingSceneTest, APolicyLinkNoBrowserCouldOpenIsSaidOnTheConsentCard) {
+    const std::filesystem::path fake = dir.Path() / "xdg-open";
+    std::ofstream(fake) << "#!/bin/sh\nexit 3\n";  // as xdg-open ends when it finds no browser
+    std::filesystem::permissions(fake, std::filesystem::perms::owner_all);
+    engine::SystemLinkOpener failing(fake.string());
+    platform.emplace(settings, failing);
+    Open();
+    EXPECT_FALSE(Shown("PrivacyLinkMessage"));
+    ClickWithTheMouse(*engine::FindButtonByNameOrCall(world, "OnPrivacyPolicyButtonClick"));
+    failing.WaitForChildrenForTest();
+    Frame();
+    EXPECT_TRUE(Shown("PrivacyLinkMessage"));
+    EXPECT_TRUE(Shown("PrivacyPanel")) << "the consent stays";
+    const engine::RectTransform* message = RectNamed("PrivacyLinkMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(Inside(message->Rect(), RectNamed("PrivacyCard")->Rect()));
+    for (const char* other : {"PrivacyBody", "OnPrivacyPolicyButtonClick", "OnPrivacyPolicyAcceptButtonClick"}) {
+        const engine::UiRect a = message->Rect(), b = RectNamed(other)->Rect();
+        EXPECT_FALSE(a.XMin() < b.XMax() && b.XMin() < a.XMax() && a.YMin() < b.YMax() && b.YMin() < a.YMax()) << other;
+    }
+    for (int i = 0; i < 60 * 5; ++i) Frame();
+    EXPECT_FALSE(Shown("PrivacyLinkMessage"));
+
+    // An opener that cannot be started at all is said at once.
+    engine::SystemLinkOpener missing((dir.Path() / "no-such-opener").string());
+    platform.emplace(settings, missing);
+    Open();
+    ClickWithTheMouse(*engine::FindButtonByNameOrCall(world, "OnPrivacyPolicyButtonClick"));
+    EXPECT_TRUE(Shown("PrivacyLinkMessage"));
+    platform.emplace(settings, links);  // the openers of this test go before the world
 }
 
 TEST_F(LoadingSceneTest, EnterAcceptsOnTheConsentScreen) {

@@ -103,6 +103,17 @@ protected:
             if (std::string(name) == "EarnedCoins") menu->EarnedCoins = engine::RefTo(&o);
             if (std::string(name) == "NoAd") menu->NoAd = engine::RefTo(&o);
         }
+        // The notifications that fill in their texts: a title and a line each.
+        auto notice = [&w, &canvas](const char* name, engine::Ref<GameObject>& field, engine::Ref<engine::Text>* title,
+                                    engine::Ref<engine::Text>& line) {
+            GameObject& o = engine::CreateUiObject(w, name, canvas.Object()).Object();
+            o.SetActive(false);
+            field = engine::RefTo(&o);
+            if (title) *title = engine::RefTo(&engine::CreateUiObject(w, std::string(name) + "Text", o).Object().AddComponent<engine::Text>());
+            line = engine::RefTo(&engine::CreateUiObject(w, std::string(name) + "LineText", o).Object().AddComponent<engine::Text>());
+        };
+        notice("NotEnoughCoins", menu->NotEnoughCoins, nullptr, menu->NotEnoughCoinsText);
+        notice("LevelLocked", menu->LevelLocked, &menu->LevelLockedTitle, menu->LevelLockedText);
         scenes::main_menu::BuildModeAndLevelPanels(w, canvas.Object(), *menu);
         scenes::main_menu::BuildSettingsPanel(w, canvas.Object(), *menu);
         scenes::main_menu::BuildRewardPanels(w, canvas.Object(), *menu);

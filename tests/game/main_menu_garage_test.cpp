@@ -110,7 +110,7 @@ struct BuyCase {
 
 TEST_F(GarageTest, BuyingTakesThePriceExactlyAndNothingWhenACoinShort) {
     int run = 0;
-    for (const BuyCase c : {BuyCase{0, true}, BuyCase{-1, false}, BuyCase{500, true}}) {
+    for (const BuyCase c : {BuyCase{0, true}, BuyCase{-1, false}, BuyCase{500, true}, BuyCase{-2900, false}}) {
         storeFile = dir.Path() / ("store" + std::to_string(++run) + ".sqlite");  // a fresh player each
         StartRun();
         OpenGarage();
@@ -125,7 +125,13 @@ TEST_F(GarageTest, BuyingTakesThePriceExactlyAndNothingWhenACoinShort) {
         EXPECT_EQ(Shown(menu->PlayButtonOnBusSelection), c.bought);
         EXPECT_EQ(Shown(menu->BuyPopupOnTruckSelection), !c.bought);
         EXPECT_EQ(Shown(menu->NewBusUnlocked), c.bought);
-        EXPECT_EQ(Shown(menu->PopupPanel), c.bought);
+        EXPECT_EQ(Shown(menu->NotEnoughCoins), !c.bought) << "a refused BUY says why";
+        EXPECT_TRUE(Shown(menu->PopupPanel));
+        if (!c.bought) {
+            const int missing = -c.coinsOverPrice;
+            EXPECT_EQ(menu->NotEnoughCoinsText->text,
+                      "You need " + std::to_string(missing) + (missing == 1 ? " more coin." : " more coins."));
+        }
         EXPECT_EQ(Game().SelectedBusIndex, c.bought ? 1 : 0);
         Frames(1);
         EXPECT_EQ(menu->TotalCash->text, std::to_string(expectedCoins));

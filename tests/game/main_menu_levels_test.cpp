@@ -298,6 +298,55 @@ TEST_F(MainMenuLevelsTest, PlaySceneLoadsTwoSecondsAfterTheCounterEnds) {
     EXPECT_EQ(playSceneBuilds, 1);
 }
 
+TEST_F(MainMenuLevelsTest, ALockedTileSaysWhichLevelOpensItAndAnOpenOneLoadsItsLevel) {
+    SeedProgress(0, 2, 1);
+    SeedProgress(2, 6, 5);
+    Open();
+    const struct {
+        int mode;
+        const char* handler;
+        int level;
+        const char* title;  // "" for an open level: no lock cover to tap
+        const char* line;
+    } cases[] = {
+        {0, "OnLockedGreenLevelClick", 3, "LEVEL 3 IS LOCKED", "Finish level 2 to unlock it."},
+        {0, "OnLockedGreenLevelClick", 15, "LEVEL 15 IS LOCKED", "Finish level 14 to unlock it."},
+        {1, "OnLockedSnowLevelClick", 2, "LEVEL 2 IS LOCKED", "Finish level 1 to unlock it."},
+        {2, "OnLockedCityLevelClick", 7, "LEVEL 7 IS LOCKED", "Finish level 6 to unlock it."},
+        {0, "OnLockedGreenLevelClick", 2, "", ""},
+        {2, "OnLockedCityLevelClick", 1, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.handler) + "(" + std::to_string(c.level) + ")");
+        menu->HideNotifications();
+        menu->LevelLockedTitle->text = menu->LevelLockedText->text = "";
+        Panel(c.mode)->SetActive(true);
+        Frames(1);  // the covers follow the buttons
+        engine::Button* cover = engine::FindButtonByHandler(*world, c.handler, std::to_string(c.level));
+        if (*c.title == '\0') {
+            EXPECT_EQ(cover, nullptr) << "an open level has no cover to tap";
+            // Called anyway: an open level is not refused.
+            if (c.mode == 0) menu->OnLockedGreenLevelClick(c.level);
+            if (c.mode == 2) menu->OnLockedCityLevelClick(c.level);
+            EXPECT_FALSE(ShownSelf(menu->LevelLocked));
+        } else {
+            ASSERT_NE(cover, nullptr);
+            EXPECT_TRUE(cover->Object().IsChildOf(*Buttons(c.mode)[static_cast<size_t>(c.level - 1)]));
+            ASSERT_TRUE(cover->Click());
+            EXPECT_TRUE(Shown(menu->PopupPanel));
+            EXPECT_TRUE(ShownSelf(menu->LevelLocked));
+            EXPECT_EQ(menu->LevelLockedTitle->text, c.title);
+            EXPECT_EQ(menu->LevelLockedText->text, c.line);
+        }
+        Panel(c.mode)->SetActive(false);
+    }
+    menu->HideNotifications();
+    menu->OnLockedSnowLevelClick(16);  // past the mode's levels: logged, nothing shown
+    EXPECT_FALSE(ShownSelf(menu->LevelLocked));
+    Seconds(7);
+    EXPECT_EQ(playSceneBuilds, 0) << "no tap on a lock loads a level";
+}
+
 TEST_F(MainMenuLevelsTest, LevelOutsideTheModeChangesNothingAndLoadsNothing) {
     Open();
     menu->OnModesTypeClick(0);

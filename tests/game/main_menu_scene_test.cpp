@@ -4,6 +4,7 @@
 // taps reach the buttons, and the keys go back, confirm and step round the stand.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,10 +25,15 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_find.h"
+#include "game/crosspromo/cp_interstitial_ad.h"
+#include "game/menus/key_bindings_menu.h"
 #include "game/menus/main_menu.h"
+#include "game/state/game_manager.h"
 #include "packages/mobileads/mobile_ads.h"
+#include "packages/vehicle/key_bindings.h"
 #include "packages/vehicle/vehicle_presets.h"
 #include "scenes/game_scenes.h"
+#include "scenes/bus_prefab.h"
 #include "scenes/main_menu_scene.h"
 #include "support/temp_dir.h"
 
@@ -248,6 +254,10 @@ TEST_F(MainMenuSceneTest, EveryLabelFitsOnOneLineInItsRect) {
     menu->TotalCash->text = "2147483647";  // the largest balance
     menu->BusPriceText->text = "12000";
     menu->TimerOnYesButton->text = "YES 05";
+    // The longest texts the refusals fill in.
+    menu->NotEnoughCoinsText->text = "You need 11999 more coins.";
+    menu->LevelLockedTitle->text = "LEVEL 15 IS LOCKED";
+    menu->LevelLockedText->text = "Finish level 14 to unlock it.";
     menu->BusSelectionPanel->SetActive(true);
     Key(engine::Key::Left);  // the longest name: DOUBLE DECKER
     size_t checked = 0;
@@ -265,6 +275,25 @@ TEST_F(MainMenuSceneTest, EveryLabelFitsOnOneLineInItsRect) {
         }
     }
     EXPECT_GE(checked, 30u);
+}
+
+TEST_F(MainMenuSceneTest, EveryKeyFitsOnOneLineInItsSlotOfTheKeysPanel) {
+    Open();
+    menu->OnSettingsClick();
+    Frames(60);
+    auto* keys = menu->SettingsPanel->GetComponent<game::KeyBindingsMenu>();
+    ASSERT_NE(keys, nullptr);
+    keys->OnKeyBindingsClick();
+    Frames(2);
+    engine::Text* slot = keys->KeyTexts[0][1].Get();
+    ASSERT_NE(slot, nullptr);
+    const engine::UiVec2 size = slot->Object().GetComponent<engine::RectTransform>()->Size();
+    for (size_t k = 0; k < static_cast<size_t>(engine::Key::Count); ++k) {
+        slot->text = std::string(vehicle::KeyLabel(static_cast<engine::Key>(k)));
+        const engine::TextLayout& layout = slot->Layout();
+        ASSERT_EQ(layout.lines.size(), 1u) << slot->text << " wraps";
+        EXPECT_LE(layout.lines.front().width, size.x) << slot->text;
+    }
 }
 
 TEST_F(MainMenuSceneTest, TapsReachTheHomeButtonsAndTheExitDialogShieldsThem) {
@@ -307,6 +336,174 @@ TEST_F(MainMenuSceneTest, KeysGoBackConfirmAndStepRoundTheStand) {
     Key(engine::Key::Escape);
     EXPECT_FALSE(Shown(menu->BusSelectionPanel));
     EXPECT_TRUE(Shown(menu->MainMenuPanel));
+}
+
+}  // namespace
+
+namespace {
+
+// Where a stand model stands as seen by the camera: its world pose against the turntable's.
+struct StandPose {
+    engine::Vec3 offset;  // the bus's world position in the turntable's frame
+    float yawDifference;  // degrees between the bus's heading and the turntable's
+};
+
+StandPose PoseOnTurntable(const GameObject& bus, const GameObject& turntable) {
+    const engine::Vec3 offset = turntable.InverseTransformPoint(bus.Position());
+    const engine::Vec3 busAhead = bus.Rotation().Rotate({0, 0, 1});
+    const engine::Vec3 tableAhead = turntable.Rotation().Rotate({0, 0, 1});
+    const float yaw = std::atan2(busAhead.x, busAhead.z) - std::atan2(tableAhead.x, tableAhead.z);
+    return {offset, std::remainder(yaw * 57.29578f, 360.0f)};
+}
+
+TEST_F(MainMenuSceneTest, TheBusStandsOnTheTurntableInTheFirstDrawnFrame) {
+    // A player who drives the coach. Both ways in: straight from the command line (the menu
+    // waits for the game state) and back from a level (the menu is created with its scene).
+    store.SetInt("SelectedTruck", 2);
+    store.SetInt("Bus3IsLocked", 0);
+    for (const bool comingBack : {false, true}) {
+        SCOPED_TRACE(comingBack ? "back from a level" : "opened directly");
+        if (comingBack) Open();
+        ASSERT_TRUE(world->LoadSceneNow(scenes::kMainMenuScene));
+        Frames(1);
+        const GameObject* turntable = world->FindObject("Turntable");
+        ASSERT_NE(turntable, nullptr);
+        const GameObject* shown = nullptr;
+        for (const auto& o : world->Objects())
+            if (o->ActiveInHierarchy() && o->Name().rfind("Bus", 0) == 0 && o->Parent() == turntable) {
+                EXPECT_EQ(shown, nullptr) << "a second bus on the stand: " << o->Name();
+                shown = o.get();
+            }
+        ASSERT_NE(shown, nullptr) << "no bus on the turntable";
+        EXPECT_EQ(shown->Name(), "Bus3") << "the player's own bus from the start";
+        const StandPose pose = PoseOnTurntable(*shown, *turntable);
+        EXPECT_NEAR(pose.offset.x, 0.0f, 1e-3f);
+        EXPECT_NEAR(pose.offset.y, 0.35f + scenes::kRideHeight, 1e-3f) << "on the deck, not sunk in it";
+        EXPECT_NEAR(pose.offset.z, 0.0f, 1e-3f);
+        EXPECT_NEAR(pose.yawDifference, 0.0f, 0.01f) << "turned with the table";
+        // It stays there as the table turns.
+        Frames(30);
+        const StandPose later = PoseOnTurntable(*shown, *turntable);
+        EXPECT_NEAR(later.offset.y, pose.offset.y, 1e-3f);
+        EXPECT_NEAR(later.yawDifference, 0.0f, 0.01f);
+        EXPECT_TRUE(shown->ActiveInHierarchy()) << "the garage's layout keeps the bus it found";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using Popup = game::MainMenu::AutoPopup;
+
+// The menu's own popups that are showing (the claimed-prize popup lies inside the calendar).
+std::vector<std::string> ShownPopups(const game::MainMenu& menu) {
+    std::vector<std::string> shown;
+    const auto add = [&shown](const engine::Ref<GameObject>& o, const char* name) {
+        if (o && o->ActiveInHierarchy()) shown.emplace_back(name);
+    };
+    add(menu.RewardedInterPopup, "BONUS COINS");
+    add(menu.DailyRewardPanel, "calendar");
+    add(menu.PopupPanel, "notification");
+    if (const game::CPInterstitialAd* promotion = menu.CPInterAd.Get()) add(promotion->AdHolder, "house promotion");
+    return shown;
+}
+
+class MenuPopupOrderTest : public MainMenuSceneTest {
+protected:
+    // A second visit, as on the way back from a level, with the first day's prize still
+    // waiting: the bonus offer and the calendar are due at once.
+    void ComeBackFromALevel() {
+        Open();
+        game::GameManager::Instance()->IsGameFirstLoopCompleted = true;
+        ASSERT_TRUE(world->LoadSceneNow(scenes::kMainMenuScene));
+        Frames(1);
+        menu = game::MainMenu::Instance();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->CPInterAd.Get(), nullptr);
+    }
+    // The house promotion has a picture and the garage's play is pressed under the popups.
+    void MakeThePromotionDue() {
+        menu->CPInterAd->IsAdLoaded = true;
+        menu->OnBusSelectionPlayClick();
+    }
+    void Tap(const char* call) {
+        engine::Button* button = engine::FindButtonByNameOrCall(*world, call);
+        ASSERT_NE(button, nullptr) << call;
+        ASSERT_EQ(engine::TapProblem(*world, *button), "") << call;
+        ASSERT_TRUE(engine::TapCenter(*world, *button->Object().GetComponent<engine::RectTransform>())) << call;
+    }
+    // Steps frames, failing at the first frame that shows two popups at once.
+    void FramesOneAtATime(int n) {
+        for (int i = 0; i < n; ++i) {
+            Frames(1);
+            const std::vector<std::string> shown = ShownPopups(*menu);
+            ASSERT_LE(shown.size(), 1u) << "frame " << i << ": " << ::testing::PrintToString(shown);
+        }
+    }
+};
+
+TEST_F(MenuPopupOrderTest, SkippedBonusThenCalendarThenPromotion) {
+    ComeBackFromALevel();
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"BONUS COINS"});
+    FramesOneAtATime(90);  // past the calendar's own check a second in
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"BONUS COINS"});
+    EXPECT_TRUE(menu->IsPopupDue(Popup::DailyReward)) << "the calendar waits its turn";
+    MakeThePromotionDue();
+    EXPECT_TRUE(menu->IsPopupDue(Popup::HousePromotion));
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"BONUS COINS"});
+
+    Tap("OnSkipRewardedInterBtnClick");
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"calendar"}) << "the next in line at once";
+    FramesOneAtATime(30);
+    Tap("buttonClaim");
+    FramesOneAtATime(30);
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"calendar"});
+    Tap("buttonCloseReward");
+    FramesOneAtATime(30);
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"calendar"}) << "the calendar stays open after a claim";
+    Tap("OnBackClick(DailyReward)");
+    FramesOneAtATime(2);
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"house promotion"});
+    EXPECT_FALSE(menu->IsPopupDue(Popup::HousePromotion));
+    EXPECT_TRUE(menu->IsPopUpAdShown);
+}
+
+TEST_F(MenuPopupOrderTest, ABonusThatRunsOutWaitsForItsAdAndNoticeBeforeTheCalendar) {
+    ComeBackFromALevel();
+    // The countdown runs out; with no ad filled the menu says so, then the calendar opens.
+    FramesOneAtATime(60 * 12);
+    EXPECT_FALSE(Shown(menu->RewardedInterPopup));
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"calendar"});
+    EXPECT_FALSE(menu->IsPopupDue(Popup::DailyReward));
+    MakeThePromotionDue();
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"calendar"});
+    Tap("OnBackClick(DailyReward)");
+    FramesOneAtATime(2);
+    EXPECT_EQ(ShownPopups(*menu), std::vector<std::string>{"house promotion"});
+}
+
+TEST_F(MenuPopupOrderTest, TheClaimedPrizePopupIsOpaqueAndOverTheCalendar) {
+    Open();
+    menu->OnDailyRewardButtonClick();
+    Frames(30);
+    Tap("buttonClaim");
+    Frames(30);
+    GameObject* popup = world->FindObject("panelReward");
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->ActiveInHierarchy());
+    // Drawn last of the calendar's panel: over the day views and the calendar's buttons.
+    ASSERT_EQ(popup->Parent(), menu->DailyRewardPanel.Get());
+    EXPECT_EQ(menu->DailyRewardPanel->Children().back(), popup);
+    engine::Button* back = engine::FindButtonByNameOrCall(*world, "OnBackClick(DailyReward)");
+    ASSERT_NE(back, nullptr);
+    EXPECT_NE(engine::TapProblem(*world, *back), "") << "the calendar's back button lies under the popup";
+
+    // Its card hides what lies under it.
+    GameObject* card = popup->Find("RewardCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_FLOAT_EQ(card->GetComponent<engine::Image>()->color.a, 1.0f);
+    EXPECT_NE(world->FindObject("textReward")->GetComponent<engine::Text>()->text.find("50"), std::string::npos);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // the exit dialog's countdown and the link buttons.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/platform/system_link_opener.h"
 #include "game/ads/ad_reward_screens.h"
 #include "menu_fixture.h"
 
@@ -217,6 +220,50 @@ TEST_F(MenuFixture, LinkButtonsOpenTheGameManagersLinks) {
     menu->MoreGames();
     EXPECT_EQ(links.Opened().size(), 3u);
     EXPECT_EQ(links.Refused().size(), 1u);
+}
+
+// A stand-in for xdg-open in the test's folder, ending with `status` (3: no browser found).
+std::string FakeOpener(const std::filesystem::path& dir, int status) {
+    const std::filesystem::path path = dir / ("opener-" + std::to_string(status) + ".sh");
+    std::ofstream(path) << "#!/bin/sh\nexit " << status << "\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path.string();
+}
+
+TEST_F(MenuFixture, ALinkNoBrowserCouldOpenIsSaidAsANotification) {
+    struct Case {
+        const char* what;
+        std::string program;
+        const char* handler;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"the opener cannot start", (dir.Path() / "no-such-opener").string(), "OnPrivacyClick", true},
+        {"the opener finds no browser", FakeOpener(dir.Path(), 3), "OnPrivacyClick", true},
+        {"more games, no browser", FakeOpener(dir.Path(), 4), "MoreGames", true},
+        {"a browser opened", FakeOpener(dir.Path(), 0), "OnPrivacyClick", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::SystemLinkOpener system(c.program);
+        opener = &system;
+        StartRun();
+        Game().PrivacyLink = "https://example.com/privacy";
+        Game().MoreGamesLink = "https://example.com/more-games";
+        ASSERT_TRUE(ButtonFor(c.handler)->Click());
+        system.WaitForChildrenForTest();  // the opener has ended, as a later frame's poll finds
+        Frames(1);
+        EXPECT_EQ(Shown(menu->LinkNotOpened), c.fails);
+        EXPECT_EQ(Shown(menu->PopupPanel), c.fails);
+        Seconds(2.1);
+        EXPECT_FALSE(Shown(menu->LinkNotOpened)) << "a notification's two seconds";
+        Frames(10);
+        EXPECT_FALSE(Shown(menu->LinkNotOpened)) << "said once per failure";
+        if (world) world->Shutdown();
+        world.reset();
+        platform.reset();
+        opener = nullptr;
+    }
 }
 
 TEST_F(MenuFixture, TheFirstLoopFlagIsTakenOnceByTheNextMenu) {

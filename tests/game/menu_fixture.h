@@ -49,6 +49,7 @@ protected:
     std::optional<engine::KeyValueStore> store;
     engine::Settings settings;
     engine::RecordingLinkOpener links;
+    engine::LinkOpener* opener = nullptr;  // the platform's opener when set, else `links`
     std::optional<engine::Platform> platform;
     std::unique_ptr<engine::World> world;
     mobileads::MobileAds* sdk = nullptr;
@@ -78,7 +79,7 @@ protected:
         store.reset();
         store.emplace(storeFile);
         if (!store->HasKey("IsPrivacyPolicyAccepted")) store->SetString("IsPrivacyPolicyAccepted", "Yes");
-        platform.emplace(settings, links);
+        platform.emplace(settings, opener ? *opener : links);
         world = std::make_unique<engine::World>();
         world->ProvideService(&*store);
         world->ProvideService(&*platform);
@@ -236,6 +237,14 @@ private:
         m.NewBusUnlocked = Ref(Ui(w, "NewBusUnlocked", popup, false));
         m.EarnedCoins = Ref(Ui(w, "EarnedCoins", popup, false));
         m.NoAd = Ref(Ui(w, "NoAd", popup, false));
+        engine::GameObject& coins = Ui(w, "NotEnoughCoins", popup, false);
+        m.NotEnoughCoins = Ref(coins);
+        m.NotEnoughCoinsText = engine::RefTo(&Label(w, "NotEnoughCoinsLineText", coins, ""));
+        engine::GameObject& locked = Ui(w, "LevelLocked", popup, false);
+        m.LevelLocked = Ref(locked);
+        m.LevelLockedTitle = engine::RefTo(&Label(w, "LevelLockedText", locked, ""));
+        m.LevelLockedText = engine::RefTo(&Label(w, "LevelLockedLineText", locked, ""));
+        m.LinkNotOpened = Ref(Ui(w, "LinkNotOpened", popup, false));
 
         engine::GameObject& settingsPanel = *m.SettingsPanel;
         engine::Ref<engine::GameObject>* glows[] = {&m.SoundOnGlow,     &m.SoundOffGlow,   &m.TouchControlGlow,

@@ -54,6 +54,10 @@ TEST(KeyBindingsTest, BindRefusesConflictsAndReservedKeys) {
         {"the full-screen key", DriveAction::Horn, 1, Key::F11, BindResult::Reserved, DriveAction::Horn},
         {"the frame-rate key", DriveAction::Horn, 1, Key::F3, BindResult::Reserved, DriveAction::Horn},
         {"another function key", DriveAction::Horn, 1, Key::F5, BindResult::Bound, DriveAction::Horn},
+        {"J", DriveAction::Horn, 1, Key::J, BindResult::Bound, DriveAction::Horn},
+        {"Z, AZERTY's W", DriveAction::Gas, 1, Key::Z, BindResult::Bound, DriveAction::Gas},
+        {"a digit", DriveAction::Door, 1, Key::Num7, BindResult::Bound, DriveAction::Door},
+        {"punctuation", DriveAction::Lights, 1, Key::Semicolon, BindResult::Bound, DriveAction::Lights},
         {"a slot out of range", DriveAction::Gas, 2, Key::M, BindResult::Invalid, DriveAction::Gas},
         {"an action out of range", DriveAction::Count, 0, Key::M, BindResult::Invalid, DriveAction::Gas},
         {"clearing a slot", DriveAction::Brake, 1, vehicle::kNoKey, BindResult::Bound, DriveAction::Brake},
@@ -75,6 +79,28 @@ TEST(KeyBindingsTest, BindRefusesConflictsAndReservedKeys) {
     }
 }
 
+TEST(KeyBindingsTest, EveryKeyButTheWindowsOwnBindsToAFreeSlot) {
+    int bound = 0;
+    for (size_t k = 0; k < static_cast<size_t>(Key::Count); ++k) {
+        const auto key = static_cast<Key>(k);
+        SCOPED_TRACE(vehicle::KeyName(key));
+        KeyBindings b = KeyBindings::Defaults();
+        const bool taken = b.ActionOf(key).has_value();
+        const BindResult result = b.Bind(DriveAction::Horn, 1, key);
+        if (vehicle::IsReservedKey(key)) {
+            EXPECT_EQ(result, BindResult::Reserved);
+            EXPECT_FALSE(vehicle::ReservedKeyUse(key).empty()) << "a refused key says what it does instead";
+        } else {
+            EXPECT_EQ(result, taken ? BindResult::Conflict : BindResult::Bound);
+            EXPECT_TRUE(vehicle::ReservedKeyUse(key).empty());
+            bound += result == BindResult::Bound ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(vehicle::IsReservedKey(Key::Escape) + vehicle::IsReservedKey(Key::F3) + vehicle::IsReservedKey(Key::F11), 3);
+    // 26 letters, 10 digits and 11 punctuation keys at least, less the 13 keys the defaults hold.
+    EXPECT_GE(bound, 26 + 10 + 11 - 13);
+}
+
 TEST(KeyBindingsTest, AKeyMovesOnceItsOldSlotIsFreed) {
     KeyBindings b = KeyBindings::Defaults();
     ASSERT_EQ(b.Bind(DriveAction::Horn, 0, vehicle::kNoKey), BindResult::Bound);
@@ -89,6 +115,9 @@ TEST(KeyBindingsTest, EveryKeyNameReadsBackAsItsKey) {
         EXPECT_EQ(vehicle::KeyFromName(vehicle::KeyName(key)), key) << vehicle::KeyName(key);
     }
     EXPECT_EQ(vehicle::KeyName(vehicle::kNoKey), "");
+    EXPECT_EQ(vehicle::KeyLabel(vehicle::kNoKey), "");
+    EXPECT_EQ(vehicle::KeyLabel(Key::Backspace), "Bksp");
+    EXPECT_EQ(vehicle::KeyLabel(Key::J), "J");
     EXPECT_FALSE(vehicle::KeyFromName("Banana"));
     EXPECT_FALSE(vehicle::KeyFromName(""));
 }
