@@ -8,6 +8,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/physics/box_entry.h"
 #include "engine/physics/bullet_convert.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -671,42 +672,6 @@ struct ClosestHit : btCollisionWorld::ClosestRayResultCallback {
     bool includeTriggers;
     int childIndex = -1;
 };
-// Where a ball of `radius` moving from `from` to `to` first touches `box` (placed at `pose`):
-// the fraction along the way and the outward normal, world space. The box is grown by the
-// radius on every side (its corners square, not rounded: a little early there). A ball that
-// starts inside touches at once. Exact at any distance from the box's middle, unlike Bullet's
-// sweep, which loses long boxes (a road) far from their middle.
-bool SweepBallAtBox(const btVector3& from, const btVector3& to, btScalar radius, const btBoxShape& box, const btTransform& pose,
-                    btScalar& fraction, btVector3& normal) {
-    const btTransform toLocal = pose.inverse();
-    const btVector3 start = toLocal(from);
-    const btVector3 delta = toLocal(to) - start;
-    const btVector3 half = box.getHalfExtentsWithMargin() + btVector3(radius, radius, radius);
-    btScalar enter = 0, exit = 1;
-    int enterAxis = -1;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::abs(delta[axis]) < SIMD_EPSILON) {
-            if (std::abs(start[axis]) > half[axis]) return false;  // parallel and outside this slab
-            continue;
-        }
-        btScalar entry = (-half[axis] - start[axis]) / delta[axis];
-        btScalar leave = (half[axis] - start[axis]) / delta[axis];
-        if (entry > leave) std::swap(entry, leave);
-        if (entry > enter) {
-            enter = entry;
-            enterAxis = axis;
-        }
-        exit = std::min(exit, leave);
-        if (enter > exit) return false;
-    }
-    fraction = enter;
-    btVector3 local(0, 0, 0);
-    if (enterAxis >= 0) local[enterAxis] = delta[enterAxis] > 0 ? -1 : 1;
-    else local = -btVector3(delta).safeNormalize();  // inside from the start: back the way it came
-    normal = pose.getBasis() * local;
-    return true;
-}
-
 // The nearest solid hit of a swept ball, passing through triggers and one object's colliders.
 // Boxes of their own (most of the static world) are met exactly here; the rest by Bullet.
 struct ClosestSolidSweep : btCollisionWorld::ClosestConvexResultCallback {
@@ -718,14 +683,13 @@ struct ClosestSolidSweep : btCollisionWorld::ClosestConvexResultCallback {
         if (passThrough && Belongs(*object)) return false;
         if (!ClosestConvexResultCallback::needsCollision(proxy)) return false;
         if (object->getCollisionShape()->getShapeType() != BOX_SHAPE_PROXYTYPE) return true;
-        btScalar fraction = 1;
-        btVector3 normal;
-        if (SweepBallAtBox(m_convexFromWorld, m_convexToWorld, radius, *static_cast<const btBoxShape*>(object->getCollisionShape()),
-                           object->getWorldTransform(), fraction, normal) &&
-            fraction < boxFraction) {
-            boxFraction = fraction;
+        BoxEntryHit hit;
+        if (BoxEntry(m_convexFromWorld, m_convexToWorld, radius, *static_cast<const btBoxShape*>(object->getCollisionShape()),
+                     object->getWorldTransform(), hit) &&
+            hit.fraction < boxFraction) {
+            boxFraction = hit.fraction;
             boxObject = object;
-            boxNormal = normal;
+            boxNormal = hit.normal;
         }
         return false;
     }

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/physics/box_entry.h"
+
 namespace vehicle {
 
 namespace {
@@ -52,31 +54,10 @@ struct SolidGroundCallback : btCollisionWorld::ClosestRayResultCallback {
 
 bool IntersectBox(const btVector3& from, const btVector3& to, const btBoxShape& box, const btTransform& pose,
                   btScalar& fraction, btVector3& normal) {
-    const btTransform toLocal = pose.inverse();
-    const btVector3 start = toLocal(from);
-    const btVector3 delta = toLocal(to) - start;
-    const btVector3 half = box.getHalfExtentsWithMargin();
-    btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
-    int enterAxis = -1;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::abs(delta[axis]) < SIMD_EPSILON) {
-            if (std::abs(start[axis]) > half[axis]) return false;  // parallel and outside this slab
-            continue;
-        }
-        btScalar entry = (-half[axis] - start[axis]) / delta[axis];
-        btScalar leave = (half[axis] - start[axis]) / delta[axis];
-        if (entry > leave) std::swap(entry, leave);
-        if (entry > enter) {
-            enter = entry;
-            enterAxis = axis;
-        }
-        exit = std::min(exit, leave);
-    }
-    if (enterAxis < 0 || enter > exit || enter < 0 || enter > 1) return false;
-    btVector3 local(0, 0, 0);
-    local[enterAxis] = delta[enterAxis] > 0 ? -1 : 1;
-    normal = pose.getBasis() * local;
-    fraction = enter;
+    engine::BoxEntryHit hit;
+    if (!engine::BoxEntry(from, to, 0, box, pose, hit) || hit.startsInside) return false;
+    fraction = hit.fraction;
+    normal = hit.normal;
     return true;
 }
 
