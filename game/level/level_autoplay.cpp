@@ -158,7 +158,11 @@ void LevelAutoplay::PressDoorAtStop() {
 
 void LevelAutoplay::DismissHint() {
     // The first level's card holds the level still: read, and on.
-    engine::Button* gotIt = engine::FindButtonByHandler(GetWorld(), FirstLevelHint::kDismissHandler, "");
+    if (!hintLookedUp_) {
+        hintLookedUp_ = true;
+        hintButton_ = engine::RefTo(engine::FindButtonByHandler(GetWorld(), FirstLevelHint::kDismissHandler, "", true));
+    }
+    engine::Button* gotIt = hintButton_.Get();
     if (!gotIt || !gotIt->Object().ActiveInHierarchy()) return;
     Report("hint shown; dismissing it");
     gotIt->Click();

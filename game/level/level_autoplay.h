@@ -15,6 +15,10 @@
 #include "engine/core/ref.h"
 #include "engine/core/script_autoplay.h"
 
+namespace engine {
+class Button;
+}
+
 namespace vehicle {
 class Autopilot;
 }
@@ -48,6 +52,9 @@ private:
     void ReadOutcome();
 
     engine::Ref<vehicle::Autopilot> pilot_;
+    // The first level's GOT IT button, looked up once: a search walks every object of the level.
+    engine::Ref<engine::Button> hintButton_;
+    bool hintLookedUp_ = false;
     bool driving_ = false;
     bool wantStart_ = false;
     std::string outcome_;
