@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/physics/collider.h"
@@ -70,6 +71,34 @@ engine::Vec4 EdgeWeights(const LevelDefinition& level, float x, float z, engine:
     return {1.0f - earth, earth, 0.0f, 0.0f};
 }
 
+// The solid ground, in five heightfields: the level's square with the verge round it, and the
+// world's edge in four strips about it. One field would do, but its bounding box would then
+// reach up the bank's 30 m, and every moving body and trigger of the level would pair with it
+// in the broadphase (a third more physics step in a flat city). Neighbours share their seam's row
+// of samples, so the pieces meet exactly. Each starts at its corner (the drawn ground is centred).
+void BuildGroundShapes(engine::World& world, GameObject& ground, const std::vector<float>& heights, int samples, float half,
+                       const game::LevelGround& g) {
+    const int rim = std::clamp(static_cast<int>((half - g.sizeM * 0.5f - kWorldEdgeFootM - 2.0f) / g.cellM), 0, (samples - 2) / 2);
+    const int last = samples - 1, lo = rim, hi = last - rim;
+    struct Piece {
+        int x0, x1, z0, z1;
+    };
+    const Piece pieces[] = {{lo, hi, lo, hi}, {0, last, 0, lo}, {0, last, hi, last}, {0, lo, lo, hi}, {hi, last, lo, hi}};
+    for (const Piece& piece : pieces) {
+        const int nx = piece.x1 - piece.x0 + 1, nz = piece.z1 - piece.z0 + 1;
+        if (nx < 2 || nz < 2) continue;  // no rim: the square's piece is the whole field
+        std::vector<float> part;
+        part.reserve(static_cast<size_t>(nx) * static_cast<size_t>(nz));
+        for (int iz = piece.z0; iz <= piece.z1; ++iz)
+            for (int ix = piece.x0; ix <= piece.x1; ++ix)
+                part.push_back(heights[static_cast<size_t>(iz) * static_cast<size_t>(samples) + static_cast<size_t>(ix)]);
+        GameObject& shape = world.CreateObject("GroundShape", &ground);
+        shape.SetLocalPosition({-half + static_cast<float>(piece.x0) * g.cellM, 0.0f, -half + static_cast<float>(piece.z0) * g.cellM});
+        shape.AddComponent<engine::TerrainCollider>().SetHeights(nx, nz, g.cellM, std::move(part));
+        if (rim == 0) break;
+    }
+}
+
 void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& level, LevelObjects& out) {
     const auto& g = level.ground;
     // The level's square and the world's edge around it.
@@ -98,10 +127,7 @@ void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& 
     terrain.SetLayer(0, {engine::textures::Grass(), 7.0f, engine::Color::White()});
     terrain.SetLayer(1, {engine::textures::Dirt(), 4.0f, engine::Color::White()});
     terrain.SetLayer(2, {engine::textures::Grass(), 7.0f, {0.86f, 0.92f, 0.84f, 1.0f}});  // City's embankment
-    // The solid ground starts at its corner (the drawn one is centred on its object).
-    GameObject& shape = world.CreateObject("GroundShape", &ground);
-    shape.SetLocalPosition({-half, 0.0f, -half});
-    shape.AddComponent<engine::TerrainCollider>().SetHeights(samples, samples, g.cellM, std::move(heights));
+    BuildGroundShapes(world, ground, heights, samples, half, g);
     out.ground = &ground;
 }
 

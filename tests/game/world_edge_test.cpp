@@ -31,6 +31,7 @@
 #include "game/level/gameplay.h"
 #include "game/level/level_data.h"
 #include "game/level/level_file.h"
+#include "game/level/level_ground.h"
 #include "game/level/level_manager.h"
 #include "game/level/play_request.h"
 #include "game/level/play_ui.h"
@@ -358,6 +359,19 @@ TEST_P(ClosedWorldTest, TheBankRisesAtEveryEdgeAndTheGroundReachesTheLastWalls) 
             const Vec3 q = p * (crest / reach);
             EXPECT_GT(scenes::FlattenedGroundHeight(*level, q.x, q.z), 12.0f) << "the crest at " << q.x << ", " << q.z;
         }
+    // The solid ground is in pieces (the square, the edge's strips): across their seams on the
+    // verge it is the drawn ground, with no step or gap. Along the grid's lines (every 4 m from the
+    // middle) the drawn and the solid heightfield agree whichever way a cell is split.
+    game::LevelTerrain drawn(*level);
+    for (float out = 8.0f; out <= 16.0f; out += 0.5f)
+        for (const float along : {-172.0f, 0.0f, 128.0f})
+            for (const Vec3 p : {Vec3{half + out, 0, along}, Vec3{-half - out, 0, along}, Vec3{along, 0, half + out},
+                                 Vec3{along, 0, -half - out}}) {
+                engine::RaycastHit hit;
+                ASSERT_TRUE(physics.Raycast(p + Vec3{0.0f, 300.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 600.0f, &hit)) << p.x << ", " << p.z;
+                if (hit.collider->Object().Name() != "GroundShape") continue;  // the city's kerb
+                EXPECT_NEAR(hit.point.y, drawn.HeightAt(p.x, p.z), 0.02f) << p.x << ", " << p.z;
+            }
     world.Shutdown();
 }
 
