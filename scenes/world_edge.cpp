@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -63,42 +65,49 @@ engine::MeshData ConeData(int slices) {
     return d;
 }
 
-// Many copies of small meshes in one: each placed, scaled and turned about y.
+// Many copies of small meshes merged, each placed, scaled and turned about y, into one mesh per
+// square of kMergeSquareM they stand in: few draws, and the camera's and the shadow's frustums
+// leave out the squares they do not see (one mesh a side was drawn whole every frame, twice).
 class MergedMesh {
 public:
     void Add(const engine::MeshData& part, Vec3 at, Vec3 scale, float yawDeg, Vec2 uvScale = {1.0f, 1.0f}) {
+        const std::pair<int, int> square{static_cast<int>(std::floor(at.x / kMergeSquareM)),
+                                         static_cast<int>(std::floor(at.z / kMergeSquareM))};
+        engine::MeshData& data = squares_[square];
         const engine::Quat turn = engine::Quat::Euler({0.0f, yawDeg, 0.0f});
-        const auto first = static_cast<uint32_t>(data_.positions.size());
+        const auto first = static_cast<uint32_t>(data.positions.size());
         for (size_t i = 0; i < part.positions.size(); ++i) {
             const Vec3 p = part.positions[i], n = part.normals[i];
-            data_.positions.push_back(at + turn.Rotate({p.x * scale.x, p.y * scale.y, p.z * scale.z}));
-            data_.normals.push_back(engine::Normalized(turn.Rotate({n.x / scale.x, n.y / scale.y, n.z / scale.z})));
+            data.positions.push_back(at + turn.Rotate({p.x * scale.x, p.y * scale.y, p.z * scale.z}));
+            data.normals.push_back(engine::Normalized(turn.Rotate({n.x / scale.x, n.y / scale.y, n.z / scale.z})));
             const Vec2 uv = i < part.uvs.size() ? part.uvs[i] : Vec2{};
-            data_.uvs.push_back({uv.x * uvScale.x, uv.y * uvScale.y});
+            data.uvs.push_back({uv.x * uvScale.x, uv.y * uvScale.y});
         }
-        for (const uint32_t index : part.indices) data_.indices.push_back(first + index);
+        for (const uint32_t index : part.indices) data.indices.push_back(first + index);
     }
-    bool Empty() const { return data_.indices.empty(); }
-    // A child of `parent` drawing what was added; nothing when nothing was.
+    // Children of `parent` drawing what was added, one a square; nothing when nothing was.
     void Build(engine::World& world, GameObject& parent, const char* name, const std::shared_ptr<engine::Material>& material,
                bool shadows) {
-        if (Empty()) return;
-        auto mesh = engine::Mesh::Create(std::move(data_), name);
-        data_ = {};
-        if (!mesh) return;
-        GameObject& o = world.CreateObject(name, &parent);
-        o.AddComponent<engine::MeshRenderer>(mesh, material).castShadows = shadows;
+        for (auto& [square, data] : squares_) {
+            if (data.indices.empty()) continue;
+            auto mesh = engine::Mesh::Create(std::move(data), name);
+            if (!mesh) continue;
+            GameObject& o = world.CreateObject(name, &parent);
+            o.AddComponent<engine::MeshRenderer>(mesh, material).castShadows = shadows;
+        }
+        squares_.clear();
     }
 
 private:
-    engine::MeshData data_;
+    static constexpr float kMergeSquareM = 150.0f;
+    std::map<std::pair<int, int>, engine::MeshData> squares_;
 };
 
 // The shapes the edge is made of, as plain data to copy into the merged meshes.
 struct Shapes {
     engine::MeshData cube = engine::primitives::Cube()->Data();
-    engine::MeshData sphere = engine::primitives::Sphere(0.5f, 10, 7)->Data();
-    engine::MeshData cylinder = engine::primitives::Cylinder(0.5f, 1.0f, 7)->Data();
+    engine::MeshData sphere = engine::primitives::Sphere(0.5f, 8, 6)->Data();
+    engine::MeshData cylinder = engine::primitives::Cylinder(0.5f, 1.0f, 6)->Data();
     engine::MeshData cone = ConeData(9);
 };
 
@@ -154,10 +163,10 @@ void PlantTrees(const LevelDefinition& level, const Shapes& s, const Side& side,
     // City: one row along the crest, in front of the noise barrier; the country: a wood.
     const float foot = kWorldEdgeFootM;
     const std::vector<float> rows = city ? std::vector<float>{foot + kWorldEdgeBankM - 3.0f}
-                                         : std::vector<float>{foot + 3.0f, foot + 9.0f, foot + 15.0f, foot + 21.0f,
-                                                              foot + 28.0f, foot + 36.0f, foot + 45.0f};
+                                         : std::vector<float>{foot + 3.0f, foot + 10.0f, foot + 18.0f, foot + 28.0f,
+                                                              foot + 40.0f};
     for (size_t row = 0; row < rows.size(); ++row) {
-        const float spacing = city ? 9.0f : 5.5f + static_cast<float>(row) * 0.6f;
+        const float spacing = city ? 9.0f : 6.0f + static_cast<float>(row) * 0.8f;
         const float reach = half + rows[row];
         for (float t = -reach + rng.Range(0.0f, spacing); t < reach; t += spacing * rng.Range(0.8f, 1.25f)) {
             const float across = rows[row] + (city ? 0.0f : rng.Range(-2.5f, 2.5f));
