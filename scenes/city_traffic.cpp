@@ -10,6 +10,7 @@
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_primitives.h"
 #include "game/level/level_definition.h"
+#include "game/sound/traffic_engine_sound.h"
 #include "packages/traffic/rigid_traffic_body.h"
 #include "packages/traffic/traffic_car.h"
 #include "packages/traffic/traffic_manager.h"
@@ -328,7 +329,10 @@ engine::GameObject& BuildCityTraffic(engine::World& world, const game::LevelDefi
     const CarLook look;
     manager.Populate(world, carCount, [&look](engine::World& w, int index) -> GameObject& { return MakeCar(w, look, index); });
     SpreadAwayFrom(manager, level.start.position, kStartClearanceM);
-    for (traffic::TrafficCar* car : manager.Cars()) car->Object().SetActive(true);
+    for (traffic::TrafficCar* car : manager.Cars()) {
+        game::TrafficEngineSound::Attach(car->Object());  // heard near the bus the traffic stops for
+        car->Object().SetActive(true);
+    }
     return root;
 }
 

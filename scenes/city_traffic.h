@@ -39,7 +39,8 @@ traffic::RoadGraph CityRoadGraph(const game::LevelDefinition& level);
 
 // The object "CityTraffic", hidden, with a TrafficManager on the level's graph and `carCount`
 // cars (fewer, logged, if the lanes cannot hold them), none within kStartClearanceM of the start.
-// Each car is a frozen rigid body with a box collider and a boxy model. Cost: about 25 objects
+// Each car is a frozen rigid body with a box collider, a boxy model and its engine's sound (heard
+// near the bus the manager is given). Cost: about 25 objects
 // per car.
 engine::GameObject& BuildCityTraffic(engine::World& world, const game::LevelDefinition& level, int carCount);
 

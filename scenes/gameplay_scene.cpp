@@ -34,6 +34,7 @@
 #include "game/level/vehicle_exhaust.h"
 #include "game/sound/engine_sound.h"
 #include "game/sound/game_clip_library.h"
+#include "game/sound/level_ambience.h"
 #include "game/state/game_manager.h"
 #include "packages/minimap/minimap.h"
 #include "packages/vehicle/car_controller.h"
@@ -316,6 +317,11 @@ void BuildGamePlayScene(engine::World& world) {
         for (const game::GameClipId id : {game::GameClipId::TwoToneHorn, game::GameClipId::DeepHorn, game::GameClipId::ShortToot})
             horn.Horns.emplace_back(clips, id);
     }
+
+    // The level's surroundings under the bus, for the chosen mode.
+    game::LevelAmbience::Attach(world, chosen.mode == LevelMode::Green  ? game::AmbienceMode::Green
+                                       : chosen.mode == LevelMode::Snow ? game::AmbienceMode::Snow
+                                                                        : game::AmbienceMode::City);
 
     GameObject& managerObject = world.CreateObject("LevelManager");
     auto& level = managerObject.AddComponent<game::LevelManager>();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/sound/ambience_sounds.h"
 #include "game/sound/bus_sounds.h"
 #include "game/sound/interface_sounds.h"
 #include "game/sound/music_loops.h"
@@ -30,6 +31,10 @@ constexpr std::array<Recipe, kGameClipCount> kRecipes = {{
     {GameClipId::ShortToot, "shortToot", MakeShortToot},
     {GameClipId::MenuMusic, "menuMusic", MakeMenuMusic},
     {GameClipId::DrivingMusic, "drivingMusic", MakeDrivingMusic},
+    {GameClipId::GreenAmbience, "greenAmbience", MakeGreenAmbience},
+    {GameClipId::SnowAmbience, "snowAmbience", MakeSnowAmbience},
+    {GameClipId::CityAmbience, "cityAmbience", MakeCityAmbience},
+    {GameClipId::CarEngine, "carEngine", MakeCarEngineNote},
 }};
 
 constexpr size_t IndexOf(GameClipId id) { return static_cast<size_t>(id); }
@@ -42,11 +47,12 @@ constexpr bool RecipesAreInIdOrder() {
 static_assert(RecipesAreInIdOrder());
 
 // The worker's order: the first scene's music, then the menu's click, then what driving needs
-// (the level's own music last, as a level is at least a few menus away).
+// (the level's own music and surroundings last, as a level is at least a few menus away).
 constexpr std::array<GameClipId, kGameClipCount> kWorkerOrder = {
     GameClipId::MenuMusic,   GameClipId::ButtonClick,     GameClipId::ReverseBeep,   GameClipId::Door,
     GameClipId::CheckpointChime, GameClipId::Coins,       GameClipId::TwoToneHorn,   GameClipId::DeepHorn,
     GameClipId::ShortToot,   GameClipId::SuccessJingle,   GameClipId::FailureJingle, GameClipId::DrivingMusic,
+    GameClipId::GreenAmbience, GameClipId::SnowAmbience,    GameClipId::CityAmbience,  GameClipId::CarEngine,
 };
 
 }  // namespace
@@ -146,6 +152,10 @@ GameClips GameClipLibrary::All() {
     clips.shortToot = Get(GameClipId::ShortToot);
     clips.menuMusic = Get(GameClipId::MenuMusic);
     clips.drivingMusic = Get(GameClipId::DrivingMusic);
+    clips.greenAmbience = Get(GameClipId::GreenAmbience);
+    clips.snowAmbience = Get(GameClipId::SnowAmbience);
+    clips.cityAmbience = Get(GameClipId::CityAmbience);
+    clips.carEngine = Get(GameClipId::CarEngine);
     return clips;
 }
 

@@ -37,8 +37,12 @@ enum class GameClipId : uint8_t {
     ShortToot,
     MenuMusic,
     DrivingMusic,
+    GreenAmbience,
+    SnowAmbience,
+    CityAmbience,
+    CarEngine,
 };
-inline constexpr size_t kGameClipCount = 12;
+inline constexpr size_t kGameClipCount = 16;
 
 // The field name of a clip in GameClips ("menuMusic").
 std::string_view GameClipName(GameClipId id);

@@ -1,5 +1,6 @@
 #include "game/sound/game_clips.h"
 
+#include "game/sound/ambience_sounds.h"
 #include "game/sound/bus_sounds.h"
 #include "game/sound/interface_sounds.h"
 #include "game/sound/music_loops.h"
@@ -20,6 +21,10 @@ GameClips GameClips::Build() {
     clips.shortToot = MakeShortToot();
     clips.menuMusic = MakeMenuMusic();
     clips.drivingMusic = MakeDrivingMusic();
+    clips.greenAmbience = MakeGreenAmbience();
+    clips.snowAmbience = MakeSnowAmbience();
+    clips.cityAmbience = MakeCityAmbience();
+    clips.carEngine = MakeCarEngineNote();
     return clips;
 }
 
@@ -42,6 +47,10 @@ std::vector<GameClips::Named> GameClips::All() const {
         {"shortToot", shortToot, false},
         {"menuMusic", menuMusic, true},
         {"drivingMusic", drivingMusic, true},
+        {"greenAmbience", greenAmbience, true},
+        {"snowAmbience", snowAmbience, true},
+        {"cityAmbience", cityAmbience, true},
+        {"carEngine", carEngine, true},
     };
 }
 

@@ -23,6 +23,10 @@ struct GameClips {
     engine::ClipPtr shortToot;         // ~0.25 s
     engine::ClipPtr menuMusic;         // loop, 10 s
     engine::ClipPtr drivingMusic;      // loop, 8 s
+    engine::ClipPtr greenAmbience;     // birds and a breeze; loop, 12 s
+    engine::ClipPtr snowAmbience;      // wind; loop, 12 s
+    engine::ClipPtr cityAmbience;      // city hum and distant traffic; loop, 12 s
+    engine::ClipPtr carEngine;         // a traffic car's engine; loop, 1 s, pitched with its speed
 
     // Synthesises every clip (a few tenths of a second of work).
     static GameClips Build();

@@ -16,6 +16,7 @@ constexpr std::array<game::GameClipId, game::kGameClipCount> kEveryClip = {
     game::GameClipId::ButtonClick, game::GameClipId::Door,        game::GameClipId::CheckpointChime, game::GameClipId::Coins,
     game::GameClipId::SuccessJingle, game::GameClipId::FailureJingle, game::GameClipId::ReverseBeep, game::GameClipId::TwoToneHorn,
     game::GameClipId::DeepHorn,    game::GameClipId::ShortToot,   game::GameClipId::MenuMusic,       game::GameClipId::DrivingMusic,
+    game::GameClipId::GreenAmbience, game::GameClipId::SnowAmbience, game::GameClipId::CityAmbience,  game::GameClipId::CarEngine,
 };
 
 bool SameSamples(const engine::ClipPtr& a, const engine::ClipPtr& b) {

@@ -63,7 +63,7 @@ game::GameClips* GameClipsTest::clips_ = nullptr;
 
 TEST_F(GameClipsTest, EveryClipIsAudibleMonoAtTheMixRateAndBelowFullScale) {
     const std::vector<game::GameClips::Named> all = Clips().All();
-    ASSERT_EQ(all.size(), 12u);
+    ASSERT_EQ(all.size(), 16u);
     for (const auto& [name, clip, loops] : all) {
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_EQ(clip->Channels(), 1) << name;
@@ -82,6 +82,8 @@ TEST_F(GameClipsTest, LengthsSuitWhatEachClipIsFor) {
         {"coins", {0.3, 1.2}},          {"successJingle", {1.0, 4.0}}, {"failureJingle", {1.0, 4.0}},
         {"reverseBeep", {0.6, 1.5}},    {"twoToneHorn", {0.4, 1.5}}, {"deepHorn", {0.6, 2.0}},
         {"shortToot", {0.1, 0.4}},      {"menuMusic", {6.0, 30.0}},  {"drivingMusic", {6.0, 30.0}},
+        {"greenAmbience", {8.0, 30.0}}, {"snowAmbience", {8.0, 30.0}}, {"cityAmbience", {8.0, 30.0}},
+        {"carEngine", {0.6, 1.5}},
     };
     for (const auto& [name, clip, loops] : Clips().All()) {
         const auto& [shortest, longest] = seconds.at(std::string(name));
@@ -108,7 +110,7 @@ TEST_F(GameClipsTest, LoopsJoinWithoutAJump) {
         EXPECT_TRUE(JoinsCleanly(SamplesOf(clip))) << name << ": jump " << join.jump << ", steps nearby up to "
                                                    << join.nearbyStep;
     }
-    EXPECT_EQ(loopsSeen, 3);
+    EXPECT_EQ(loopsSeen, 7);
 }
 
 TEST_F(GameClipsTest, LoopsLastWholeBarsOrBeats) {
