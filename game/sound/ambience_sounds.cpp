@@ -53,7 +53,7 @@ void AddChirps(SynthBuffer& buffer, Scatter& scatter, double start) {
     double at = start;
     for (int i = 0; i < chirps; ++i) {
         const double length = scatter.Between(0.05, 0.08);
-        AddTone(buffer, {.start = at, .length = length, .hz = hz, .endHz = hz * 1.3, .level = 0.3f,
+        AddTone(buffer, {.start = at, .length = length, .hz = hz, .endHz = hz * 1.3, .level = 0.2f,
                          .envelope = {.attack = 0.006, .decay = 0.0, .release = 0.02}});
         at += length + scatter.Between(0.05, 0.12);
     }
@@ -62,10 +62,10 @@ void AddChirps(SynthBuffer& buffer, Scatter& scatter, double start) {
 // Another bird's call: two falling whistled notes with a fast trill.
 void AddWhistle(SynthBuffer& buffer, Scatter& scatter, double start) {
     const double hz = scatter.Between(2200.0, 2800.0);
-    AddTone(buffer, {.start = start, .length = 0.22, .hz = hz, .level = 0.25f,
+    AddTone(buffer, {.start = start, .length = 0.22, .hz = hz, .level = 0.17f,
                      .envelope = {.attack = 0.02, .decay = 0.0, .release = 0.05}, .vibratoHz = 28.0,
                      .vibratoDepth = 0.015});
-    AddTone(buffer, {.start = start + 0.27, .length = 0.3, .hz = hz * 1.02, .endHz = hz * 0.78, .level = 0.22f,
+    AddTone(buffer, {.start = start + 0.27, .length = 0.3, .hz = hz * 1.02, .endHz = hz * 0.78, .level = 0.15f,
                      .envelope = {.attack = 0.02, .decay = 0.0, .release = 0.08}, .vibratoHz = 28.0,
                      .vibratoDepth = 0.015});
 }
