@@ -211,7 +211,7 @@ TEST_F(LevelAmbienceTest, HiddenItIsSilentAndFadesInWhenShown) {
 }
 
 // Each mode's real bed, played as the level plays it, is far quieter than the bus's engine
-// idling alone; so is a traffic car's engine right beside the bus.
+// idling alone.
 TEST_F(AmbienceWorld, EveryBedSitsUnderTheBusEngineAtIdle) {
     auto& source = world->CreateObject("Player").AddComponent<engine::AudioSource>();
     source.SetLoop(true);
@@ -231,13 +231,14 @@ TEST_F(AmbienceWorld, EveryBedSitsUnderTheBusEngineAtIdle) {
     struct Bed {
         const char* name;
         engine::ClipPtr clip;
-        float volume;
+        AmbienceMode mode;
     };
-    for (const Bed& bed : {Bed{"green", game::MakeGreenAmbience(), LevelAmbience::kGreenVolume},
-                           Bed{"snow", game::MakeSnowAmbience(), LevelAmbience::kSnowVolume},
-                           Bed{"city", game::MakeCityAmbience(), LevelAmbience::kCityVolume}}) {
-        EXPECT_LT(bed.volume, game::EngineSound::kIdleVolume) << bed.name;
-        const float heard = loudness(bed.clip, bed.volume);
+    for (const Bed& bed : {Bed{"green", game::MakeGreenAmbience(), AmbienceMode::Green},
+                           Bed{"snow", game::MakeSnowAmbience(), AmbienceMode::Snow},
+                           Bed{"city", game::MakeCityAmbience(), AmbienceMode::City}}) {
+        const float volume = LevelAmbience::VolumeFor(bed.mode);
+        EXPECT_LT(volume, game::EngineSound::kIdleVolume) << bed.name;
+        const float heard = loudness(bed.clip, volume);
         EXPECT_GT(heard, 0.002f) << bed.name << " is heard at all";
         EXPECT_LT(heard, 0.5f * engine) << bed.name;
     }
