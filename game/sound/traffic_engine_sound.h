@@ -41,7 +41,7 @@ public:
     // Loudest a car gets, linear: below EngineSound::kIdleVolume, so the bus stays on top.
     static constexpr float kNearVolume = 0.22f;
     static constexpr float kNearMetres = 6.0f;
-    static constexpr float kHearingMetres = 60.0f;
+    static constexpr float kHearingMetres = 80.0f;
     static constexpr float kIdleShare = 0.55f;
     static constexpr float kTopSpeed = 14.0f;  // m/s
     static constexpr float kTopPitch = 1.9f;

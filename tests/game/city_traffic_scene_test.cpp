@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "game/level/level_file.h"
+#include "game/sound/traffic_engine_sound.h"
 #include "packages/traffic/traffic_car.h"
 #include "packages/traffic/traffic_manager.h"
 #include "scenes/city_traffic.h"
@@ -177,6 +179,10 @@ TEST_P(CityTrafficSceneTest, TrafficStartsHiddenWithFrozenCarsAwayFromTheStart) 
         const auto* body = o.GetComponent<engine::RigidBody>();
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->Constraints(), engine::RigidbodyConstraints::FreezeAll);
+        const auto* engineSound = o.GetComponent<game::TrafficEngineSound>();
+        ASSERT_NE(engineSound, nullptr) << o.Name() << " has an engine to hear";
+        EXPECT_EQ(engineSound->engineLoop.Get(), o.GetComponent<engine::AudioSource>()) << "on the car, hidden with it";
+        EXPECT_FALSE(engineSound->engineClip.Empty());
         Vec3 fromStart = o.Position() - level.start.position;
         fromStart.y = 0;
         EXPECT_GT(engine::Length(fromStart), scenes::kStartClearanceM) << o.Name();

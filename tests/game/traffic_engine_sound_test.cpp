@@ -42,7 +42,9 @@ TEST(TrafficEngineSoundLevels, FallOffWithDistanceToNothingAtTheEdgeOfHearing) {
     EXPECT_EQ(TrafficEngineSound::VolumeAt(500.0f, cruise), 0.0f);
     EXPECT_EQ(TrafficEngineSound::VolumeAt(NAN, cruise), 0.0f);
     // Twice as far, about half as loud (while the taper is small).
-    EXPECT_NEAR(TrafficEngineSound::VolumeAt(12.0f, cruise) / TrafficEngineSound::VolumeAt(6.0f, cruise), 0.5f * 48.0f / 54.0f, 1e-4f);
+    constexpr float kEdge = TrafficEngineSound::kHearingMetres;
+    EXPECT_NEAR(TrafficEngineSound::VolumeAt(12.0f, cruise) / TrafficEngineSound::VolumeAt(6.0f, cruise),
+                0.5f * (1.0f - 12.0f / kEdge) / (1.0f - 6.0f / kEdge), 1e-4f);
     // A car standing idles quieter and lower than one driving.
     EXPECT_FLOAT_EQ(TrafficEngineSound::VolumeAt(3.0f, 0.0f), TrafficEngineSound::kNearVolume * TrafficEngineSound::kIdleShare);
     EXPECT_FLOAT_EQ(TrafficEngineSound::PitchAt(0.0f), 1.0f);
@@ -119,7 +121,7 @@ TEST_F(TrafficEngineSoundTest, ACarNearTheBusIsHeardByItsDistanceAndSpeedAndAFar
     const float before = loop.Volume();
     Steps(120);
     EXPECT_LT(Loop(nearCar).Volume(), before);
-    Steps(60 * 8);
+    Steps(60 * 12);
     EXPECT_GT(Sound(nearCar).LastDistance(), TrafficEngineSound::kHearingMetres);
     EXPECT_FALSE(Loop(nearCar).IsPlaying());
 }
