@@ -80,9 +80,15 @@ engine::ClipPtr MakeGreenAmbience() {
     for (uint32_t i = 0; i < 5; ++i)
         AddSwell(buffer, scatter.Between(0.0, kAmbienceLoopSeconds), scatter.Between(2.5, 4.0), 0.3f, 5000.0, 900.0,
                  42 + i);
-    // Birds from here and there, some nearer than others.
-    for (int i = 0; i < 7; ++i) AddChirps(buffer, scatter, scatter.Between(0.0, kAmbienceLoopSeconds));
-    for (int i = 0; i < 4; ++i) AddWhistle(buffer, scatter, scatter.Between(0.0, kAmbienceLoopSeconds));
+    // Birds from here and there, one call in each stretch of the loop (at a loose place in it),
+    // so there is no long silence and no crowd; every third is the whistler.
+    constexpr int kCalls = 11;
+    constexpr double kStretch = kAmbienceLoopSeconds / kCalls;
+    for (int i = 0; i < kCalls; ++i) {
+        const double at = (i + scatter.Between(0.0, 0.6)) * kStretch;
+        if (i % 3 == 1) AddWhistle(buffer, scatter, at);
+        else AddChirps(buffer, scatter, at);
+    }
     return std::move(buffer).ToClip(kAmbiencePeak);
 }
 
