@@ -80,7 +80,8 @@ void LevelAmbience::OnUpdate() {
         playing_ = mode;
     }
     fade_ = std::min(1.0f, fade_ + GetWorld().GetTime().deltaSeconds / kFadeInSeconds);
-    source->SetVolume(fade_ * VolumeFor(*mode));
+    // Once faded in, the mixer hears nothing more from the bed.
+    if (const float volume = fade_ * VolumeFor(*mode); source->Volume() != volume) source->SetVolume(volume);
 }
 
 }  // namespace game

@@ -72,9 +72,12 @@ void TrafficEngineSound::OnUpdate() {
         if (!clip) return;  // still being made; the car is heard a little later
         loop->SetClip(std::move(clip));
     }
-    loop->SetPitch(PitchAt(car->Speed()));
-    loop->SetVolume(volume);
-    if (!loop->IsPlaying()) loop->Play();
+    // Changes too small to hear are not sent to the mixer: most frames a car cruising sends none.
+    const float pitch = PitchAt(car->Speed());
+    const bool playing = loop->IsPlaying();
+    if (!playing || std::abs(loop->Pitch() - pitch) > kUnheardChange) loop->SetPitch(pitch);
+    if (!playing || std::abs(loop->Volume() - volume) > kUnheardChange * kNearVolume) loop->SetVolume(volume);
+    if (!playing) loop->Play();
 }
 
 }  // namespace game

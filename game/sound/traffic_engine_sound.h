@@ -45,6 +45,8 @@ public:
     static constexpr float kIdleShare = 0.55f;
     static constexpr float kTopSpeed = 14.0f;  // m/s
     static constexpr float kTopPitch = 1.9f;
+    // A change of pitch, or of volume as a share of kNearVolume, smaller than this is not passed on.
+    static constexpr float kUnheardChange = 0.005f;
 
     // The distance to the listener in the last frame, metres (kHearingMetres or more: unheard).
     float LastDistance() const { return lastDistance_; }
