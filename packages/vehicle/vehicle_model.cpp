@@ -99,8 +99,24 @@ btTransform VehicleModel::WheelTransform(int wheel) {
     return vehicle_->getWheelTransformWS(wheel);
 }
 
+float VehicleModel::WheelSpinRadians(int wheel) const {
+    if (wheel < 0 || wheel >= vehicle_->getNumWheels()) return 0.0f;
+    return vehicle_->getWheelInfo(wheel).m_rotation;
+}
+
+float VehicleModel::WheelSuspensionLength(int wheel) const {
+    if (wheel < 0 || wheel >= vehicle_->getNumWheels()) return tuning_.suspensionRestLength;
+    return vehicle_->getWheelInfo(wheel).m_raycastInfo.m_suspensionLength;
+}
+
 void VehicleModel::Step(float seconds) {
     if (!(seconds > 0.0f)) return;
+    // Bullet adds each step's roll to the wheel's angle without end; a long drive would wear
+    // away its float precision. Only the angle's place on the circle is ever drawn.
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        btWheelInfo& wheel = vehicle_->getWheelInfo(i);
+        wheel.m_rotation = std::remainder(wheel.m_rotation, 2.0f * kPi);
+    }
     const float speedKmh = SpeedKmh();
     const float wheelRpm = speedKmh / kKmhPerMps / tuning_.wheelRadius * 60.0f / (2.0f * kPi);
     gearbox_.Update(seconds, wheelRpm);
