@@ -232,9 +232,12 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
     const auto seat = Paint({0.20f, 0.28f, 0.55f, 1}, 0.1f);
     for (float z = -half.z + 1.4f; z < FrontDoorZ(def.tuning) - 1.4f; z += 1.15f) {
         if (shape.middleDoor && z > MiddleDoorZ(def.tuning) - kDoorWidth && z < MiddleDoorZ(def.tuning) + kDoorWidth) continue;
+        // A row over a wheel arch stands higher, on the arch's housing, clear of the open arch.
+        const auto overArch = [&](float axle) { return std::fabs(z - axle) < arch.halfLength + 0.3f; };
+        const float raise = overArch(def.tuning.frontAxleZ) || overArch(def.tuning.rearAxleZ) ? arch.top + 0.02f - (kFloorHeight + 0.19f) : 0.0f;
         for (float side : {-1.0f, 1.0f}) {
-            Piece(world, &shell, "Seat", s.cube, seat, {side * 0.75f, kFloorHeight + 0.25f, z}, {0.85f, 0.12f, 0.5f});
-            Piece(world, &shell, "SeatBack", s.cube, seat, {side * 0.75f, kFloorHeight + 0.6f, z - 0.24f}, {0.85f, 0.6f, 0.08f});
+            Piece(world, &shell, "Seat", s.cube, seat, {side * 0.75f, kFloorHeight + 0.25f + std::max(raise, 0.0f), z}, {0.85f, 0.12f, 0.5f});
+            Piece(world, &shell, "SeatBack", s.cube, seat, {side * 0.75f, kFloorHeight + 0.6f + std::max(raise, 0.0f), z - 0.24f}, {0.85f, 0.6f, 0.08f});
         }
     }
 }
