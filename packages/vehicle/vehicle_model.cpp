@@ -101,7 +101,9 @@ btTransform VehicleModel::WheelTransform(int wheel) {
 
 float VehicleModel::WheelSpinRadians(int wheel) const {
     if (wheel < 0 || wheel >= vehicle_->getNumWheels()) return 0.0f;
-    return vehicle_->getWheelInfo(wheel).m_rotation;
+    // Bullet adds each step's roll to the angle without end; it is left alone, as the wheel's
+    // frame it builds from it feeds the friction, and only its place on the circle is drawn.
+    return std::remainder(vehicle_->getWheelInfo(wheel).m_rotation, 2.0f * kPi);
 }
 
 float VehicleModel::WheelSuspensionLength(int wheel) const {
@@ -111,12 +113,6 @@ float VehicleModel::WheelSuspensionLength(int wheel) const {
 
 void VehicleModel::Step(float seconds) {
     if (!(seconds > 0.0f)) return;
-    // Bullet adds each step's roll to the wheel's angle without end; a long drive would wear
-    // away its float precision. Only the angle's place on the circle is ever drawn.
-    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
-        btWheelInfo& wheel = vehicle_->getWheelInfo(i);
-        wheel.m_rotation = std::remainder(wheel.m_rotation, 2.0f * kPi);
-    }
     const float speedKmh = SpeedKmh();
     const float wheelRpm = speedKmh / kKmhPerMps / tuning_.wheelRadius * 60.0f / (2.0f * kPi);
     gearbox_.Update(seconds, wheelRpm);
