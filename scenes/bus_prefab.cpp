@@ -13,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "packages/vehicle/car_controller.h"
+#include "scenes/bus_running_gear.h"
 #include "scenes/passenger_prefab.h"
 #include "scenes/scene_kit.h"
 
@@ -33,6 +34,27 @@ struct Shapes {
     std::shared_ptr<engine::Mesh> cylinder = engine::primitives::Cylinder(0.5f, 1.0f, 18);
     std::shared_ptr<engine::Mesh> sphere = engine::primitives::Sphere(0.5f, 12, 8);
 };
+
+// The wheels' arches: a gap in the skirt over each axle from the skirt's lower edge to a
+// hand's width above the tyre standing on the road, with a dark well between the tyres.
+constexpr float kTyreWidth = 0.32f;
+
+struct ArchLayout {
+    float halfLength;     // along the bus, from the axle
+    float top;            // above the bus's origin
+    float wellHalfWidth;  // the well reaches to a few centimetres inside the tyres
+};
+
+ArchLayout ArchOf(const vehicle::VehicleTuning& t) {
+    const float restHub = t.wheelRadius - kRideHeight;
+    return {t.wheelRadius + 0.12f, restHub + t.wheelRadius + 0.08f, t.trackWidth * 0.5f - kTyreWidth * 0.5f - 0.04f};
+}
+
+// The rear lamps, bus space: a red tail lamp near each corner, a white reversing lamp inboard.
+constexpr Vec3 kTailLampSize{0.3f, 0.18f, 0.03f};
+constexpr Vec3 kReverseLampSize{0.16f, 0.12f, 0.03f};
+Vec3 TailLampAt(Vec3 half, float side) { return {side * (half.x - 0.25f), kBodyBottom + 0.5f, -half.z - 0.01f}; }
+Vec3 ReverseLampAt(Vec3 half, float side) { return {side * (half.x - 0.52f), kBodyBottom + 0.5f, -half.z - 0.01f}; }
 
 float FrontDoorZ(const vehicle::VehicleTuning& t) { return t.chassisHalfExtents.z - 1.05f; }
 float MiddleDoorZ(const vehicle::VehicleTuning& t) { return (t.frontAxleZ + t.rearAxleZ) * 0.5f - 0.4f; }
@@ -121,8 +143,23 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
     glass->shininess = 96.0f;
     const float length = half.z * 2.0f, width = half.x * 2.0f;
     GameObject& shell = world.CreateObject("Shell", &bus);
-    const float skirt = shape.skirtTop - kBodyBottom;
-    Piece(world, &shell, "Lower", s.cube, body, {0.0f, kBodyBottom + skirt * 0.5f, 0.0f}, {width, skirt, length});
+    // The skirt: a band the whole length above the wheel arches and, below it, panels between
+    // the arches. In each arch a dark well stands between the tyres, so the wheels show against
+    // it and nothing of the inside shows past them.
+    const ArchLayout arch = ArchOf(def.tuning);
+    const float lowerBand = shape.skirtTop - arch.top;
+    Piece(world, &shell, "Lower", s.cube, body, {0.0f, arch.top + lowerBand * 0.5f, 0.0f}, {width, lowerBand, length});
+    const float rearArchBack = def.tuning.rearAxleZ - arch.halfLength, rearArchFront = def.tuning.rearAxleZ + arch.halfLength;
+    const float frontArchBack = def.tuning.frontAxleZ - arch.halfLength, frontArchFront = def.tuning.frontAxleZ + arch.halfLength;
+    const float panelTop = arch.top + 0.01f;  // a centimetre into the band above: no seam, no shared face
+    for (const auto& [from, to] : {std::pair{-half.z, rearArchBack}, std::pair{rearArchFront, frontArchBack}, std::pair{frontArchFront, half.z}})
+        Piece(world, &shell, "SkirtPanel", s.cube, body, {0.0f, (kBodyBottom + panelTop) * 0.5f, (from + to) * 0.5f},
+              {width, panelTop - kBodyBottom, to - from});
+    const auto well = Paint({0.05f, 0.05f, 0.06f, 1}, 0.05f);
+    const float wellBottom = kBodyBottom + 0.03f, wellTop = arch.top + 0.02f;
+    for (float z : {def.tuning.frontAxleZ, def.tuning.rearAxleZ})
+        Piece(world, &shell, "WheelWell", s.cube, well, {0.0f, (wellBottom + wellTop) * 0.5f, z},
+              {arch.wellHalfWidth * 2.0f, wellTop - wellBottom, arch.halfLength * 2.0f + 0.04f});
     Piece(world, &shell, "Roof", s.cube, shape.whiteRoof ? Paint({0.93f, 0.93f, 0.9f, 1}, 0.3f) : body,
           {0.0f, roof - 0.12f, 0.0f}, {width, 0.24f, length});
     // Paint bands stand a centimetre off the body all round, their top just under the skirt's:
@@ -186,21 +223,21 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
     }
     for (float side : {-1.0f, 1.0f}) {
         Piece(world, &shell, "Mirror", s.cube, trim, {side * (half.x + 0.22f), kBodyBottom + 1.9f, half.z - 0.3f}, {0.06f, 0.35f, 0.18f});
-        Piece(world, &shell, "TailLamp", s.cube, Glow({0.75f, 0.06f, 0.05f, 1}), {side * (half.x - 0.25f), kBodyBottom + 0.5f, -half.z - 0.01f}, {0.3f, 0.18f, 0.03f});
+        // The rear lamps' lenses, dark while unlit: the red tail lamp and the white reversing lamp.
+        Piece(world, &shell, "TailLamp", s.cube, Paint({0.42f, 0.05f, 0.05f, 1}, 0.7f), TailLampAt(half, side), kTailLampSize);
+        Piece(world, &shell, "ReverseLamp", s.cube, Paint({0.72f, 0.72f, 0.70f, 1}, 0.7f), ReverseLampAt(half, side), kReverseLampSize);
         Piece(world, &shell, "LampHousing", s.cube, Paint({0.85f, 0.85f, 0.8f, 1}, 0.8f), {side * (half.x - 0.32f), kBodyBottom + 0.42f, half.z + 0.01f}, {0.38f, 0.16f, 0.03f});
     }
-    // Wheels at the tuning's axles, seen through the skirt's arches.
-    for (float z : {def.tuning.frontAxleZ, def.tuning.rearAxleZ})
-        for (float side : {-1.0f, 1.0f})
-            Piece(world, &shell, "Wheel", s.cylinder, trim, {side * (def.tuning.trackWidth * 0.5f), def.tuning.wheelRadius - kRideHeight, z},
-                  {def.tuning.wheelRadius * 2.0f, 0.32f, def.tuning.wheelRadius * 2.0f}, {0.0f, 0.0f, 90.0f});
     // Seats in two rows along the aisle, visible through the glass.
     const auto seat = Paint({0.20f, 0.28f, 0.55f, 1}, 0.1f);
     for (float z = -half.z + 1.4f; z < FrontDoorZ(def.tuning) - 1.4f; z += 1.15f) {
         if (shape.middleDoor && z > MiddleDoorZ(def.tuning) - kDoorWidth && z < MiddleDoorZ(def.tuning) + kDoorWidth) continue;
+        // A row over a wheel arch stands higher, on the arch's housing, clear of the open arch.
+        const auto overArch = [&](float axle) { return std::fabs(z - axle) < arch.halfLength + 0.3f; };
+        const float raise = overArch(def.tuning.frontAxleZ) || overArch(def.tuning.rearAxleZ) ? arch.top + 0.02f - (kFloorHeight + 0.19f) : 0.0f;
         for (float side : {-1.0f, 1.0f}) {
-            Piece(world, &shell, "Seat", s.cube, seat, {side * 0.75f, kFloorHeight + 0.25f, z}, {0.85f, 0.12f, 0.5f});
-            Piece(world, &shell, "SeatBack", s.cube, seat, {side * 0.75f, kFloorHeight + 0.6f, z - 0.24f}, {0.85f, 0.6f, 0.08f});
+            Piece(world, &shell, "Seat", s.cube, seat, {side * 0.75f, kFloorHeight + 0.25f + std::max(raise, 0.0f), z}, {0.85f, 0.12f, 0.5f});
+            Piece(world, &shell, "SeatBack", s.cube, seat, {side * 0.75f, kFloorHeight + 0.6f + std::max(raise, 0.0f), z - 0.24f}, {0.85f, 0.6f, 0.08f});
         }
     }
 }
@@ -252,26 +289,87 @@ void BuildCabin(engine::World& world, GameObject& bus, const BusDefinition& def,
           {0.0f, cab.cabinTop - 0.035f, (ceilingBack + ceilingFront) * 0.5f}, {half.x * 2.0f - 0.08f, 0.03f, ceilingFront - ceilingBack});
 }
 
+// The doors slide along the outside of the body, as a bus's plug doors do: out a few
+// centimetres from the doorway, then apart, the front door's front leaf short of the nose.
 void BuildDoors(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
     const Vec3 half = def.tuning.chassisHalfExtents;
     const auto door = Paint({0.12f, 0.18f, 0.24f, 1}, 0.8f), frame = Paint({0.2f, 0.2f, 0.22f, 1});
+    const auto doorway = Paint({0.06f, 0.06f, 0.07f, 1}, 0.05f), step = Paint({0.55f, 0.55f, 0.52f, 1}, 0.2f);
     GameObject& doors = world.CreateObject("Doors", &bus);
     auto& animator = doors.AddComponent<engine::Animator>();
     // Doors are a person's height and a bit, however tall the bus.
     const float height = std::min(half.y * 2.0f - 0.2f, 2.6f), y = kBodyBottom + height * 0.5f + 0.05f;
     const bool middle = ShapeOf(def.style).middleDoor;
+    const float leafLength = kDoorWidth * 0.5f - 0.02f;
     for (const auto& [name, z] : {std::pair{"FrontDoor", FrontDoorZ(def.tuning)}, std::pair{"MiddleDoor", MiddleDoorZ(def.tuning)}}) {
         if (!middle && std::string(name) == "MiddleDoor") continue;
-        // Two leaves that swing out and slide apart along the side.
+        // The dark doorway behind the leaves, over the window pillars, with a pale step at its foot.
+        Piece(world, &doors, (std::string(name) + "Way").c_str(), s.cube, doorway, {half.x + 0.008f, y, z}, {0.008f, height - 0.02f, kDoorWidth});
+        Piece(world, &doors, (std::string(name) + "Step").c_str(), s.cube, step, {half.x + 0.016f, kBodyBottom + 0.12f, z},
+              {0.008f, 0.06f, kDoorWidth - 0.04f});
         for (float dir : {-1.0f, 1.0f}) {
             const std::string leafName = std::string(name) + (dir < 0 ? "Rear" : "Front");
-            const Vec3 closed{half.x + 0.02f, y, z + dir * kDoorWidth * 0.25f};
-            const Vec3 open{half.x + 0.22f, y, z + dir * kDoorWidth * 0.72f};
-            GameObject& leaf = Piece(world, &doors, leafName.c_str(), s.cube, door, closed, {0.05f, height, kDoorWidth * 0.5f - 0.02f});
-            Piece(world, &leaf, "Edge", s.cube, frame, {0.0f, 0.0f, 0.0f}, {1.3f, 0.99f, 0.06f});
+            const Vec3 closed{half.x + 0.022f, y, z + dir * kDoorWidth * 0.25f};
+            // A leaf slides a whole leaf's length aside, or as far as the nose leaves room for.
+            const float room = half.z - 0.04f - leafLength * 0.5f - closed.z;
+            const float travel = dir > 0.0f ? std::min(kDoorWidth * 0.5f, std::max(0.0f, room)) : kDoorWidth * 0.5f;
+            const Vec3 open{half.x + 0.045f, y, closed.z + dir * travel};
+            GameObject& leaf = Piece(world, &doors, leafName.c_str(), s.cube, door, closed, {0.024f, height, leafLength});
+            Piece(world, &leaf, "Edge", s.cube, frame, {0.0f, 0.0f, 0.0f}, {1.2f, 0.99f, 0.06f});
             animator.AddTrack(AnimatorTrack{"DoorOpen", leafName, AnimatorTrack::Property::Position, closed, open, 0.7f});
         }
     }
+}
+
+// Each wheel: a steered pivot at the hub, and under it the tyre with its rim and hub cap, which
+// roll about the axle. The spokes and nuts show the roll.
+void BuildWheels(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s, BusRunningGear& gear) {
+    const vehicle::VehicleTuning& t = def.tuning;
+    const float r = t.wheelRadius, restHub = r - kRideHeight;
+    gear.restHubHeight = restHub;
+    GameObject& wheels = world.CreateObject("Wheels", &bus);
+    const auto rubber = Paint({0.07f, 0.07f, 0.08f, 1}, 0.1f), rim = Paint({0.72f, 0.73f, 0.75f, 1}, 0.8f);
+    const auto cap = Paint({0.35f, 0.36f, 0.38f, 1}, 0.6f), spoke = Paint({0.22f, 0.22f, 0.24f, 1}, 0.4f);
+    static const char* const kNames[BusRunningGear::kWheelCount] = {"WheelFL", "WheelFR", "WheelRL", "WheelRR"};
+    for (int i = 0; i < BusRunningGear::kWheelCount; ++i) {
+        const float side = i % 2 == 0 ? -1.0f : 1.0f;
+        GameObject& pivot = world.CreateObject(kNames[i], &wheels);
+        pivot.SetLocalPosition({side * t.trackWidth * 0.5f, restHub, i < 2 ? t.frontAxleZ : t.rearAxleZ});
+        GameObject& roller = world.CreateObject("Roll", &pivot);
+        const float w = kTyreWidth * 0.5f;  // the tyre's outer face, from the hub
+        Piece(world, &roller, "Tyre", s.cylinder, rubber, {}, {r * 2.0f, kTyreWidth, r * 2.0f}, {0.0f, 0.0f, 90.0f});
+        Piece(world, &roller, "Rim", s.cylinder, rim, {side * (w - 0.0025f), 0.0f, 0.0f}, {r * 1.3f, 0.025f, r * 1.3f}, {0.0f, 0.0f, 90.0f});
+        Piece(world, &roller, "HubCap", s.cylinder, cap, {side * (w + 0.021f), 0.0f, 0.0f}, {0.24f, 0.024f, 0.24f}, {0.0f, 0.0f, 90.0f});
+        constexpr int kSpokes = 5;
+        for (int k = 0; k < kSpokes; ++k) {
+            const float a = static_cast<float>(k) * 360.0f / kSpokes, rad = a * engine::Quat::kDegToRad;
+            const float reach = (0.13f + r * 0.6f) * 0.5f;  // halfway from the cap to the rim's edge
+            Piece(world, &roller, "Spoke", s.cube, spoke, {side * (w + 0.016f), reach * std::cos(rad), reach * std::sin(rad)},
+                  {0.02f, r * 0.6f - 0.13f, 0.05f}, {a, 0.0f, 0.0f});
+        }
+        gear.pivots[static_cast<size_t>(i)] = engine::RefTo(&pivot);
+        gear.rollers[static_cast<size_t>(i)] = engine::RefTo(&roller);
+    }
+}
+
+// The lit rear lamps, each over its dark lens (hidden: unlit).
+void BuildRearLamps(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s, BusRunningGear& gear) {
+    const Vec3 half = def.tuning.chassisHalfExtents;
+    GameObject& brake = world.CreateObject("BrakeLights", &bus, false);
+    GameObject& reverse = world.CreateObject("ReverseLights", &bus, false);
+    const Vec3 lit{0.01f, 0.01f, 0.0f};
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec3 tail = TailLampAt(half, side) + Vec3{0.0f, 0.0f, -0.01f};
+        Piece(world, &brake, "Lamp", s.cube, Glow({1.0f, 0.10f, 0.06f, 1}), tail, kTailLampSize + lit);
+        Piece(world, &brake, "Halo", s.sphere, Glow({1.0f, 0.15f, 0.08f, 1}, 0.35f), tail + Vec3{0.0f, 0.0f, -0.05f}, {0.55f, 0.38f, 0.1f});
+        const Vec3 back = ReverseLampAt(half, side) + Vec3{0.0f, 0.0f, -0.01f};
+        Piece(world, &reverse, "Lamp", s.cube, Glow({1.0f, 1.0f, 0.96f, 1}), back, kReverseLampSize + lit);
+        Piece(world, &reverse, "Halo", s.sphere, Glow({1.0f, 1.0f, 0.9f, 1}, 0.3f), back + Vec3{0.0f, 0.0f, -0.05f}, {0.36f, 0.26f, 0.08f});
+    }
+    // The high brake lamp over the rear window.
+    Piece(world, &brake, "HighLamp", s.cube, Glow({1.0f, 0.10f, 0.06f, 1}), {0.0f, BusRoofHeight(def.tuning) - 0.36f, -half.z - 0.02f}, {0.6f, 0.06f, 0.02f});
+    gear.brakeLights = engine::RefTo(&brake);
+    gear.reverseLights = engine::RefTo(&reverse);
 }
 
 void BuildHeadlights(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
@@ -410,6 +508,9 @@ engine::GameObject& BuildBus(engine::World& world, const BusDefinition& def) {
     BuildShell(world, bus, def, shapes);
     BuildCabin(world, bus, def, shapes);
     BuildDoors(world, bus, def, shapes);
+    auto& gear = bus.AddComponent<BusRunningGear>();
+    BuildWheels(world, bus, def, shapes, gear);
+    BuildRearLamps(world, bus, def, shapes, gear);
     BuildHeadlights(world, bus, def, shapes);
     BuildCameras(world, bus, def);
     BuildEffects(world, bus, def);

@@ -3,9 +3,13 @@
 // as the level expects; showing it puts it into the physics world. Its origin is the middle of
 // the chassis box's bottom face, +z forward, the doors on the right (+x) side. Children the
 // level logic finds by name:
-//   "Doors"           an animator whose flag "DoorOpen" slides the doors open (a coach has
-//                     only the front one)
+//   "Doors"           an animator whose flag "DoorOpen" slides the doors' leaves apart along
+//                     the outside of the body, off the dark doorways (a coach has only the
+//                     front door)
 //   "Headlights"      the lamps' glow and their light on the road (hidden: lights off)
+//   "BrakeLights"     the lit brake lamps (hidden: unlit); BusRunningGear shows them
+//   "ReverseLights"   the lit reversing lamps (hidden: unlit); likewise
+//   "Wheels/WheelFL" ... "WheelRR"  the steered pivot at each hub, its rolling part "Roll" below
 //   "ParkingCamera"   a fixed view of the front door from outside (hidden)
 //   "DriverCamera"    the cabin view (hidden)
 //   "CpPickEffect"    sparkles over the roof when a checkpoint is passed (hidden)
@@ -47,7 +51,8 @@ struct BusDefinition {
     BusStyle style = BusStyle::CityBus;
 };
 
-// Builds the bus, hidden. Cost: about 120 objects (a double-decker about 160).
+// Builds the bus, hidden. Cost: about 180 objects (a double-decker about 220). It carries a
+// BusRunningGear, which rolls and steers the wheels and lights the rear lamps as it drives.
 engine::GameObject& BuildBus(engine::World& world, const BusDefinition& def);
 
 // The top of the body above the bus's origin, metres (the roof; a roof pod stands higher).

@@ -99,6 +99,18 @@ btTransform VehicleModel::WheelTransform(int wheel) {
     return vehicle_->getWheelTransformWS(wheel);
 }
 
+float VehicleModel::WheelSpinRadians(int wheel) const {
+    if (wheel < 0 || wheel >= vehicle_->getNumWheels()) return 0.0f;
+    // Bullet adds each step's roll to the angle without end; it is left alone, as the wheel's
+    // frame it builds from it feeds the friction, and only its place on the circle is drawn.
+    return std::remainder(vehicle_->getWheelInfo(wheel).m_rotation, 2.0f * kPi);
+}
+
+float VehicleModel::WheelSuspensionLength(int wheel) const {
+    if (wheel < 0 || wheel >= vehicle_->getNumWheels()) return tuning_.suspensionRestLength;
+    return vehicle_->getWheelInfo(wheel).m_raycastInfo.m_suspensionLength;
+}
+
 void VehicleModel::Step(float seconds) {
     if (!(seconds > 0.0f)) return;
     const float speedKmh = SpeedKmh();

@@ -72,6 +72,12 @@ public:
     // Wheel `wheel`'s pose in the world for drawing, spin and steering included (identity for
     // an index outside 0..3).
     btTransform WheelTransform(int wheel);
+    // How far wheel `wheel` has turned about its axle from the road it rolled over, radians,
+    // growing as the bus drives forward, kept within −π..π (0 for an index outside 0..3).
+    float WheelSpinRadians(int wheel) const;
+    // The length of wheel `wheel`'s spring now, metres: from its connection point down to the
+    // hub (the rest length for an index outside 0..3).
+    float WheelSuspensionLength(int wheel) const;
     const VehicleTuning& Tuning() const { return tuning_; }
     const Gearbox& GetGearbox() const { return gearbox_; }
     // Bullet's vehicle, for debug drawing and resetting the suspension after a teleport.

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/anim/animator.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/mesh_renderer.h"
 #include "packages/vehicle/car_controller.h"
 #include "packages/vehicle/vehicle_presets.h"
 #include "scenes/bus_prefab.h"
@@ -85,21 +87,76 @@ TEST_F(ScenePrefabTest, EachFigureHasAPathFromTheDoorToASeatOfItsOwn) {
     }
 }
 
-TEST_F(ScenePrefabTest, DoorOpenSlidesTheDoorsOutAndBack) {
-    GameObject& bus = scenes::BuildBus(world, {"Bus1", tuning});
-    bus.GetComponent<engine::RigidBody>()->SetKinematic(true);
-    bus.SetActive(true);
-    GameObject* leaf = bus.Find("Doors/FrontDoorFront");
-    ASSERT_NE(leaf, nullptr);
-    Step(1);
-    const Vec3 closed = leaf->LocalPosition();
-    bus.Find("Doors")->GetComponent<engine::Animator>()->SetBool("DoorOpen", true);
-    Step(60);
-    EXPECT_GT(leaf->LocalPosition().x, closed.x + 0.1f);
-    EXPECT_GT(leaf->LocalPosition().z, closed.z + 0.2f);
-    bus.Find("Doors")->GetComponent<engine::Animator>()->SetBool("DoorOpen", false);
-    Step(60);
-    EXPECT_NEAR(engine::Length(leaf->LocalPosition() - closed), 0.0f, 1e-4f);
+// The world box round every vertex a piece and its children draw.
+struct Bounds {
+    Vec3 min{1e9f, 1e9f, 1e9f}, max{-1e9f, -1e9f, -1e9f};
+};
+Bounds BoundsOf(const GameObject& o) {
+    Bounds b;
+    for (const engine::MeshRenderer* r : o.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        if (!r->mesh) continue;
+        for (const Vec3& p : r->mesh->Data().positions) {
+            const Vec3 w = r->Object().TransformPoint(p);
+            b.min = {std::min(b.min.x, w.x), std::min(b.min.y, w.y), std::min(b.min.z, w.z)};
+            b.max = {std::max(b.max.x, w.x), std::max(b.max.y, w.y), std::max(b.max.z, w.z)};
+        }
+    }
+    return b;
+}
+
+// Open, the doors lie along the body's side, never out of it like fins, and leave the doorway
+// clear where the passengers walk through; closed again, they are back where they were.
+TEST_F(ScenePrefabTest, DoorOpenSlidesTheDoorsAlongTheBodyAndBack) {
+    constexpr float kGrace = 0.07f;  // a sliding door runs a few centimetres off the body
+    for (int index = 0; index < vehicle::BusPresets::kBusCount; ++index) {
+        SCOPED_TRACE("bus " + std::to_string(index + 1));
+        const vehicle::VehicleTuning t = LoadBus(index);
+        scenes::BusDefinition def{"Bus" + std::to_string(index + 1), t};
+        def.style = scenes::StyleOfBus(index);
+        GameObject& bus = scenes::BuildBus(world, def);
+        bus.GetComponent<engine::RigidBody>()->SetKinematic(true);
+        bus.SetActive(true);
+        Step(1);
+        std::vector<GameObject*> leaves;
+        std::vector<Vec3> closed;
+        for (GameObject* o : bus.Find("Doors")->Children())
+            if (o->Name().find("Door") != std::string::npos && o->Find("Edge")) {
+                leaves.push_back(o);
+                closed.push_back(o->LocalPosition());
+            }
+        EXPECT_EQ(leaves.size(), def.style == scenes::BusStyle::Coach ? 2u : 4u);
+        const float doorZ = LocalToBus(bus, *bus.Find("WayPoints1")->Children()[1]).z;  // where the figures walk in
+        auto* animator = bus.Find("Doors")->GetComponent<engine::Animator>();
+        animator->SetBool("DoorOpen", true);
+        Step(60);
+        const Vec3 half = t.chassisHalfExtents;
+        for (GameObject* leaf : leaves) {
+            SCOPED_TRACE(leaf->Name());
+            const Bounds b = BoundsOf(*leaf);  // the bus stands at the origin, unturned
+            EXPECT_LE(b.max.x, half.x + kGrace) << "sticks out of the side";
+            EXPECT_GE(b.min.x, -half.x - kGrace);
+            EXPECT_LE(b.max.z, half.z + kGrace) << "past the nose";
+            EXPECT_GE(b.min.z, -half.z - kGrace) << "past the tail";
+            EXPECT_GE(b.min.y, -kGrace - 0.12f) << "under the skirt";
+            EXPECT_LE(b.max.y, scenes::BusRoofHeight(t) + kGrace);
+            if (leaf->Name().rfind("FrontDoor", 0) == 0) {
+                EXPECT_TRUE(b.max.z < doorZ - 0.4f || b.min.z > doorZ + 0.4f) << "in the way of the passengers";
+            }
+        }
+        animator->SetBool("DoorOpen", false);
+        Step(60);
+        for (size_t i = 0; i < leaves.size(); ++i) EXPECT_NEAR(engine::Length(leaves[i]->LocalPosition() - closed[i]), 0.0f, 1e-4f);
+        // Closed, the front door's leaves cover its doorway.
+        float covered = 0.0f;
+        for (GameObject* leaf : leaves)
+            if (leaf->Name().rfind("FrontDoor", 0) == 0) {
+                const Bounds b = BoundsOf(*leaf);
+                covered += std::max(0.0f, std::min(b.max.z, doorZ + 0.5f) - std::max(b.min.z, doorZ - 0.5f));
+            }
+        EXPECT_GT(covered, 0.97f);
+        bus.Destroy();
+        Step(1);
+    }
 }
 
 TEST_F(ScenePrefabTest, EveryBusDrivesOnItsPrefab) {
@@ -115,10 +172,14 @@ TEST_F(ScenePrefabTest, EveryBusDrivesOnItsPrefab) {
         ASSERT_NE(bus.GetComponent<vehicle::CarController>()->Model(), nullptr);
         EXPECT_NEAR(bus.Position().y, scenes::kRideHeight, 0.05f) << "rides on its springs";
         // The wheels drawn touch the road, not float above it or sink into it.
-        for (GameObject* piece : bus.Find("Shell")->Children()) {
-            if (piece->Name() != "Wheel") continue;
-            EXPECT_NEAR(piece->Position().y - LoadBus(index).wheelRadius, 0.0f, 0.08f);
+        int wheels = 0;
+        for (GameObject* wheel : bus.Find("Wheels")->Children()) {
+            GameObject* tyre = wheel->Find("Roll/Tyre");
+            ASSERT_NE(tyre, nullptr) << wheel->Name();
+            EXPECT_NEAR(tyre->Position().y - LoadBus(index).wheelRadius, 0.0f, 0.08f) << wheel->Name();
+            ++wheels;
         }
+        EXPECT_EQ(wheels, 4);
         bus.SetActive(false);
     }
 }
