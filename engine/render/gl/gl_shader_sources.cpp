@@ -333,7 +333,8 @@ void main() {
     vec3 rgbNE = textureOffset(uScene, uv, ivec2(1, -1)).rgb;
     vec3 rgbSW = textureOffset(uScene, uv, ivec2(-1, 1)).rgb;
     vec3 rgbSE = textureOffset(uScene, uv, ivec2(1, 1)).rgb;
-    // "N" is the row below in GL's texture space; the direction below is built for that.
+    // "North" is y - 1 here (one row down in GL's texture space): the edge's direction below
+    // is worked out with these names.
     float lumaM = Luma(rgbM);
     float lumaNW = Luma(rgbNW), lumaNE = Luma(rgbNE), lumaSW = Luma(rgbSW), lumaSE = Luma(rgbSE);
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
