@@ -7,11 +7,11 @@ namespace engine {
 QualitySettings QualityForLevel(int level) {
     switch (std::clamp(level, kLowestQuality, kHighestQuality)) {
         case 0:
-            return {0, 0.5f, 0, 1, 0.0f, 0.6f, 1.5f};
+            return {0, 0.5f, 0, 1, 0.0f, 0.6f, 1.5f, false};
         case 1:
-            return {1, 0.75f, 1024, 4, 0.6f, 1.0f, 1.0f};
+            return {1, 1.0f, 1024, 4, 0.6f, 1.0f, 1.0f, true};
         default:
-            return {2, 1.0f, 2048, 9, 1.0f, 1.5f, 0.5f};
+            return {2, 1.0f, 2048, 9, 1.0f, 1.5f, 0.5f, true};
     }
 }
 

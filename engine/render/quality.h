@@ -1,7 +1,7 @@
 #pragma once
 // The three quality levels. Each one changes what a frame costs: the 3D pass's resolution,
 // the sun's shadow map (size, filtering, distance covered), how far cameras draw and how soon
-// round meshes switch to coarser versions of themselves.
+// round meshes switch to coarser versions of themselves, and whether edges are smoothed.
 namespace engine {
 
 struct QualitySettings {
@@ -12,6 +12,7 @@ struct QualitySettings {
     float shadowDistanceScale = 0.6f;     // times the sun's shadowDistance: fewer casters nearer
     float drawDistanceMultiplier = 1.0f;  // times each camera's farClip
     float meshErrorPixels = 1.0f;         // how far a coarser version of a mesh may stray on screen
+    bool antiAliasing = true;             // the 3D pass's edges smoothed after it is drawn (before the 2D pass)
 };
 
 inline constexpr int kLowestQuality = 0;

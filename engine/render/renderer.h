@@ -45,6 +45,8 @@ public:
 
     // Quality 0..2 (clamped), from the next frame on.
     void SetQuality(int level);
+    // Settings of one's own (tests and benchmarks comparing one choice), from the next frame on.
+    void SetQualitySettings(const QualitySettings& settings) { quality_ = settings; }
     const QualitySettings& Quality() const { return quality_; }
     // The 3D pass's size for the current window and quality, pixels (at least 1×1).
     int SceneWidthPx() const;

@@ -247,7 +247,8 @@ TEST_F(RenderGlTest, ManyBoxesSharingAMeshAndMaterialDrawAsOneBatchLikeSingleOne
     Renderer().SetQuality(1);
     Frame();
     const engine::ImageData batched = pixels_;
-    EXPECT_EQ(Renderer().LastFrame().drawCalls, 4);  // ground and boxes, in the camera's pass and the sun's
+    // Ground and boxes, in the camera's pass and the sun's, and the edge smoothing.
+    EXPECT_EQ(Renderer().LastFrame().drawCalls, 5);
     for (engine::MeshRenderer* r : boxes) {
         int x = 0, y = 0;
         ScreenOf(camera, r->Object().Position() + Vec3{0, 0.3f, 0}, x, y);
@@ -256,7 +257,7 @@ TEST_F(RenderGlTest, ManyBoxesSharingAMeshAndMaterialDrawAsOneBatchLikeSingleOne
     }
     for (engine::MeshRenderer* r : boxes) r->material = engine::Material::Create(orange);
     Frame();
-    EXPECT_EQ(Renderer().LastFrame().drawCalls, 43);  // 41 in the camera's pass; the sun's needs no materials: 2
+    EXPECT_EQ(Renderer().LastFrame().drawCalls, 44);  // 41 in the camera's pass; the sun's needs no materials: 2; 1
     ASSERT_EQ(pixels_.rgba.size(), batched.rgba.size());
     int differing = 0;
     for (size_t i = 0; i < batched.rgba.size(); ++i) differing += std::abs(pixels_.rgba[i] - batched.rgba[i]) > 1 ? 1 : 0;
@@ -326,7 +327,9 @@ TEST_F(RenderGlTest, QualityLevelsChangeTheTargetAndTheShadowMap) {
     Box({0, 0, 0}, engine::Material::Create({0.8f, 0.8f, 0.8f, 1}));
     const struct {
         int level, width, height, shadow;
-    } cases[] = {{0, 160, 90, 0}, {1, 240, 135, 1024}, {2, 320, 180, 2048}, {1, 240, 135, 1024}};
+        bool antiAliased;
+    } cases[] = {{0, 160, 90, 0, false}, {1, 320, 180, 1024, true}, {2, 320, 180, 2048, true}, {0, 160, 90, 0, false},
+                 {1, 320, 180, 1024, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         Renderer().SetQuality(c.level);
@@ -335,7 +338,82 @@ TEST_F(RenderGlTest, QualityLevelsChangeTheTargetAndTheShadowMap) {
         EXPECT_EQ(Renderer().LastSceneTargetHeight(), c.height);
         EXPECT_EQ(Renderer().LastShadowMapSize(), c.shadow);
         EXPECT_EQ(Renderer().LastFrame().shadowCasters, c.shadow ? 1 : 0);
+        EXPECT_EQ(Renderer().LastFrameAntiAliased(), c.antiAliased);
     }
+}
+
+// A white box turned on the screen's axis over black: drawn plainly, every pixel is black or white
+// and its slanted edges stair-step; with anti-aliasing those edges get greys in between, while
+// pixels away from any edge (the box's inside, the background) and a flat field of one colour
+// come out exactly as drawn.
+TEST_F(RenderGlTest, AntiAliasingSoftensSlantedEdgesAndKeepsFlatAreasExact) {
+    engine::Camera& camera = MakeCamera({0, 0, -6}, {});
+    auto& box = Box({0, 0, 0}, Unlit({1, 1, 1, 1}), {2.5f, 2.5f, 2.5f});
+    box.Object().SetLocalEulerAngles({0, 0, 20});
+    const auto between = [](Rgb p) { return p.r > 8 && p.r < 247; };
+    const auto framed = [&](bool antiAliasing) {
+        engine::QualitySettings q = engine::QualityForLevel(1);
+        q.antiAliasing = antiAliasing;
+        Renderer().SetQualitySettings(q);
+        Frame();
+        EXPECT_EQ(Renderer().LastFrameAntiAliased(), antiAliasing);
+        EXPECT_EQ(Renderer().LastSceneTargetWidth(), kWidth);
+        return pixels_;
+    };
+    const auto red = [](const engine::ImageData& image, int x, int y) {
+        return static_cast<int>(image.rgba[(static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4]);
+    };
+    const engine::ImageData plain = framed(false);
+    const engine::ImageData smoothed = framed(true);
+    ASSERT_EQ(plain.rgba.size(), smoothed.rgba.size());
+    int plainBetween = 0, smoothedBetween = 0, flatChecked = 0, flatChanged = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const int p = red(plain, x, y), s = red(smoothed, x, y);
+            plainBetween += between({p, p, p});
+            smoothedBetween += between({s, s, s});
+            // Flat: the plain frame has the same value all around (3 pixels each way).
+            bool flat = true;
+            for (int dy = -3; dy <= 3 && flat; ++dy)
+                for (int dx = -3; dx <= 3 && flat; ++dx) {
+                    const int nx = std::clamp(x + dx, 0, kWidth - 1), ny = std::clamp(y + dy, 0, kHeight - 1);
+                    flat = red(plain, nx, ny) == p;
+                }
+            if (flat) {
+                ++flatChecked;
+                flatChanged += s != p;
+            }
+        }
+    }
+    EXPECT_EQ(plainBetween, 0);  // a hard edge as drawn
+    EXPECT_GT(smoothedBetween, 100) << "the slanted edges run a few hundred pixels";
+    EXPECT_GT(flatChecked, kWidth * kHeight / 2);
+    EXPECT_EQ(flatChanged, 0);
+    int cx = 0, cy = 0;
+    ScreenOf(camera, {0, 0, -1.25f}, cx, cy);
+    EXPECT_EQ(red(smoothed, cx, cy), 255);  // inside the box
+    EXPECT_EQ(red(smoothed, 2, 2), 0);      // background
+
+    TestOverlay overlay;  // the 2D pass goes over the smoothed 3D pass, its edges as sharp as drawn
+    Renderer().Overlays().Add(overlay);
+    const engine::ImageData withOverlay = framed(true);
+    Renderer().Overlays().Remove(overlay);
+    for (int y = 10; y < 30; ++y) {
+        SCOPED_TRACE(y);
+        EXPECT_EQ(red(withOverlay, 9, y), 0);
+        EXPECT_EQ(red(withOverlay, 10, y), 255);
+        EXPECT_EQ(red(withOverlay, 49, y), 255);
+        EXPECT_EQ(red(withOverlay, 50, y), 0);
+    }
+
+    // A flat field of a colour with every channel different: exactly the same with and without.
+    box.Object().SetActive(false);
+    camera.clearColor = {0.2f, 0.45f, 0.7f, 1};
+    const engine::ImageData plainField = framed(false);
+    const engine::ImageData smoothedField = framed(true);
+    EXPECT_TRUE(plainField.rgba == smoothedField.rgba) << "the smoothing changed a flat field";
+    const Rgb field = At(kWidth / 2, kHeight / 2);
+    EXPECT_NEAR(field.g, 0.45 * 255, 1.5);
 }
 
 TEST_F(RenderGlTest, TheSunCastsShadowsFromQualityOne) {

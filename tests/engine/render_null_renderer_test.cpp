@@ -86,7 +86,7 @@ TEST(RenderNullRendererTest, QualityLevelsChangeResolutionShadowsAndDistance) {
     const struct {
         int asked, level, width, height, shadow;
     } cases[] = {
-        {0, 0, 640, 360, 0}, {1, 1, 960, 540, 1024}, {2, 2, 1280, 720, 2048}, {-4, 0, 640, 360, 0}, {9, 2, 1280, 720, 2048},
+        {0, 0, 640, 360, 0}, {1, 1, 1280, 720, 1024}, {2, 2, 1280, 720, 2048}, {-4, 0, 640, 360, 0}, {9, 2, 1280, 720, 2048},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.asked);
@@ -95,10 +95,12 @@ TEST(RenderNullRendererTest, QualityLevelsChangeResolutionShadowsAndDistance) {
         EXPECT_EQ(renderer.SceneWidthPx(), c.width);
         EXPECT_EQ(renderer.SceneHeightPx(), c.height);
         EXPECT_EQ(renderer.ShadowMapSize(), c.shadow);
+        EXPECT_EQ(renderer.Quality().antiAliasing, c.level > 0);  // the cheap path leaves edges as drawn
     }
     for (int level = 1; level <= 2; ++level) {
         const auto lower = engine::QualityForLevel(level - 1), higher = engine::QualityForLevel(level);
-        EXPECT_GT(higher.resolutionScale, lower.resolutionScale);
+        EXPECT_GE(higher.resolutionScale, lower.resolutionScale);
+        EXPECT_GE(higher.antiAliasing, lower.antiAliasing);
         EXPECT_GT(higher.shadowMapSize, lower.shadowMapSize);
         EXPECT_GT(higher.shadowFilterTaps, lower.shadowFilterTaps);
         EXPECT_GT(higher.drawDistanceMultiplier, lower.drawDistanceMultiplier);

@@ -1,6 +1,6 @@
 #pragma once
-// Off-screen targets: the 3D pass's colour + depth at the quality's resolution, and the sun's
-// depth-only shadow map (compared in hardware: sampler2DShadow with bilinear filtering).
+// Off-screen targets: the 3D pass's colour + depth at the quality's resolution (read by the
+// scaling or the anti-aliasing into the window), and the sun's depth-only shadow map (compared in hardware: sampler2DShadow with bilinear filtering).
 #include <epoxy/gl.h>
 
 namespace engine {
@@ -13,8 +13,10 @@ public:
     GlSceneTarget& operator=(const GlSceneTarget&) = delete;
 
     // Makes the target `w`×`h` pixels (reallocating only on a change). Cost: an allocation.
+    // The colour filters linearly and clamps at its edges.
     void Resize(int w, int h);
     GLuint Framebuffer() const { return fbo_; }
+    GLuint ColourTexture() const { return colour_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     // Copies (scales) the colour into framebuffer 0 of `w`×`h` pixels, linear filtering.

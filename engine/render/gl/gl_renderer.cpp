@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/directional_light.h"
 #include "engine/render/gl/game_window.h"
+#include "engine/render/gl/gl_anti_alias_pass.h"
 #include "engine/render/gl/gl_frame_block.h"
 #include "engine/render/gl/gl_mesh_cache.h"
 #include "engine/render/gl/gl_mesh_pass.h"
@@ -73,7 +74,8 @@ GlRenderer::GlRenderer(World& world, GameWindow& window)
       meshPass_(std::make_unique<GlMeshPass>()),
       skyPass_(std::make_unique<GlSkyPass>()),
       particlePass_(std::make_unique<GlParticlePass>()),
-      overlayPass_(std::make_unique<GlOverlayPass>()) {
+      overlayPass_(std::make_unique<GlOverlayPass>()),
+      antiAliasPass_(std::make_unique<GlAntiAliasPass>()) {
     SyncScreenSize();
     glFrontFace(GL_CW);  // the engine's meshes wind clockwise seen from the front
     glCullFace(GL_BACK);
@@ -283,6 +285,8 @@ void GlRenderer::DrawFrame(World&, const DrawList2D& overlay, FrameDrawStats& st
     const std::vector<Camera*> cameras = Scene().CamerasInDrawOrder();
     const int sceneW = SceneWidthPx(), sceneH = SceneHeightPx();
     const bool scaled = sceneW != w || sceneH != h;
+    const bool antiAliased = Quality().antiAliasing && !cameras.empty();
+    const bool offscreen = scaled || antiAliased;
 
     ShadowState shadow;
     if (!cameras.empty()) {
@@ -294,7 +298,7 @@ void GlRenderer::DrawFrame(World&, const DrawList2D& overlay, FrameDrawStats& st
     }
     lastShadowSize_ = shadow.on ? shadow.size : 0;
 
-    if (scaled) {
+    if (offscreen) {
         target_->Resize(sceneW, sceneH);
         glBindFramebuffer(GL_FRAMEBUFFER, target_->Framebuffer());
     } else {
@@ -302,13 +306,19 @@ void GlRenderer::DrawFrame(World&, const DrawList2D& overlay, FrameDrawStats& st
     }
     lastTargetWidth_ = sceneW;
     lastTargetHeight_ = sceneH;
+    lastAntiAliased_ = antiAliased;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, sceneW, sceneH);
     glClearColor(0, 0, 0, 1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Camera* camera : cameras) DrawCamera(*camera, shadow, sceneW, sceneH, stats);
-    if (scaled) {
+    if (antiAliased) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        antiAliasPass_->Draw(target_->ColourTexture(), sceneW, sceneH, w, h);
+        ++stats.drawCalls;
+        if (softwareRasteriser_) glFlush();  // the smoothing can run while the 2D pass is prepared
+    } else if (scaled) {
         target_->BlitToWindow(w, h);
         if (softwareRasteriser_) glFlush();  // the scaling can run while the 2D pass is prepared
     }

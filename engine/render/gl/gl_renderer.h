@@ -3,7 +3,8 @@
 //   1. the sun's shadow map (quality ≥ 1), fitted to the last camera in drawing order;
 //   2. for each camera, lowest depth first, into the 3D target at the quality's resolution:
 //      clear, opaque batches, terrains, sky, transparent batches, particles;
-//   3. the 3D target scaled to the window, then the 2D list over it at full resolution;
+//   3. the 3D target into the window: its edges smoothed (quality with anti-aliasing), else
+//      scaled (or drawn there directly at full size); then the 2D list over it at full resolution;
 //   4. an optional capture of the window's pixels, then the present.
 // On a software rasteriser (llvmpipe) the queued work is flushed every few thousand triangles,
 // so that its threads draw while the CPU is still preparing the rest of the frame.
@@ -16,6 +17,7 @@
 namespace engine {
 
 class GameWindow;
+class GlAntiAliasPass;
 class GlFrameBuffer;
 class GlMeshCache;
 class GlMeshPass;
@@ -49,6 +51,8 @@ public:
     int LastSceneTargetHeight() const { return lastTargetHeight_; }
     // Texels per side of the shadow map the last frame drew (0: none).
     int LastShadowMapSize() const { return lastShadowSize_; }
+    // Whether the last frame's 3D pass had its edges smoothed.
+    bool LastFrameAntiAliased() const { return lastAntiAliased_; }
     // Copies the window's current back buffer, rows from the top. Cost: a GPU sync + O(pixels).
     ImageData ReadWindowPixels() const;
 
@@ -75,6 +79,7 @@ private:
     std::unique_ptr<GlSkyPass> skyPass_;
     std::unique_ptr<GlParticlePass> particlePass_;
     std::unique_ptr<GlOverlayPass> overlayPass_;
+    std::unique_ptr<GlAntiAliasPass> antiAliasPass_;
     DrawQueue queue_;
     DrawQueue casters_;
     std::optional<ImageData> capture_;
@@ -83,6 +88,7 @@ private:
     bool present_ = true;
     bool softwareRasteriser_ = false;  // llvmpipe or softpipe: flush in between passes' batches
     int lastTargetWidth_ = 0, lastTargetHeight_ = 0, lastShadowSize_ = 0;
+    bool lastAntiAliased_ = false;
     uint64_t frames_ = 0;
 };
 

@@ -307,4 +307,53 @@ void main() {
 }
 )";
 
+const char* const kFullScreenVertex = R"(
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kAntiAliasFragment = R"(
+uniform sampler2D uScene;
+uniform vec2 uSourceTexel;  // 1 / the scene target's size
+uniform vec2 uTargetSize;   // the viewport drawn, pixels
+out vec4 fragColor;
+// The target holds display (gamma) values, which is where contrast is judged.
+float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+const float kEdgeThreshold = 0.125;     // contrast, relative to the brightest neighbour, that is an edge
+const float kEdgeThresholdMin = 0.0312; // and at least this much (dark areas keep their noise)
+const float kReduceMul = 1.0 / 8.0;
+const float kReduceMin = 1.0 / 128.0;
+const float kSpanMax = 8.0;             // texels along the edge at most
+void main() {
+    vec2 uv = gl_FragCoord.xy / uTargetSize;
+    vec3 rgbM = texture(uScene, uv).rgb;
+    vec3 rgbNW = textureOffset(uScene, uv, ivec2(-1, -1)).rgb;
+    vec3 rgbNE = textureOffset(uScene, uv, ivec2(1, -1)).rgb;
+    vec3 rgbSW = textureOffset(uScene, uv, ivec2(-1, 1)).rgb;
+    vec3 rgbSE = textureOffset(uScene, uv, ivec2(1, 1)).rgb;
+    // "North" is y - 1 here (one row down in GL's texture space): the edge's direction below
+    // is worked out with these names.
+    float lumaM = Luma(rgbM);
+    float lumaNW = Luma(rgbNW), lumaNE = Luma(rgbNE), lumaSW = Luma(rgbSW), lumaSE = Luma(rgbSE);
+    float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
+    float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
+    if (lumaMax - lumaMin < max(kEdgeThresholdMin, lumaMax * kEdgeThreshold)) {
+        fragColor = vec4(rgbM, 1.0);  // flat: exactly as drawn
+        return;
+    }
+    // Across the luma gradient is along the edge: blend the pixels that lie that way.
+    vec2 dir = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
+    float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * (0.25 * kReduceMul), kReduceMin);
+    float rcpDirMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
+    dir = clamp(dir * rcpDirMin, vec2(-kSpanMax), vec2(kSpanMax)) * uSourceTexel;
+    vec3 rgbA = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
+    vec3 rgbB = rgbA * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
+    float lumaB = Luma(rgbB);
+    // The wider blend when it stays within the neighbourhood, else it crossed another edge.
+    fragColor = vec4((lumaB < lumaMin || lumaB > lumaMax) ? rgbA : rgbB, 1.0);
+}
+)";
+
 }  // namespace engine::gl_shaders

@@ -20,6 +20,10 @@ extern const char* const kSkyFragment;
 // Camera-facing squares, one instance per particle.
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
+// One triangle covering the viewport (no inputs), for whole-target passes.
+extern const char* const kFullScreenVertex;
+// The edge smoothing of the 3D pass's colour (GlAntiAliasPass).
+extern const char* const kAntiAliasFragment;
 // The 2D pass, window pixels.
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;
