@@ -152,8 +152,15 @@ engine::GameObject& BuildPassenger(engine::World& world, engine::GameObject* par
     const float legLength = hip;
     const float step = 2.0f * legLength * std::sin(kLegSwing * engine::Quat::kDegToRad);
     const float cycle = 2.0f * step / game::PassengerMove::kWalkCyclePace;
+    // Each figure sets off on its own foot, so a stop's passengers do not march in step.
+    float lead = 0.0f;
+    for (int i = 0; i < kPassengerFigureCount; ++i)
+        if (def.figure == kPassengerFigures[i]) lead = 0.37f * static_cast<float>(i);
     auto walk = [&](const char* path, AnimatorTrack::Property property, Vec3 on, float seconds, float offset, bool bothWays) {
-        animator.AddTrack(AnimatorTrack{"Walk", path, property, {0, 0, 0}, on, seconds, true, offset, bothWays, "Sit"});
+        // The bob runs twice per cycle, so its share of the lead is twice as much of its own.
+        const float shift = lead * cycle / seconds;
+        animator.AddTrack(AnimatorTrack{"Walk", path, property, {0, 0, 0}, on, seconds, true,
+                                        offset + shift - std::floor(offset + shift), bothWays, "Sit"});
     };
     using P = AnimatorTrack::Property;
     // Negative pitch swings a limb forward. The left leg leads, the left arm goes back with it.
