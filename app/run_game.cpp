@@ -23,6 +23,7 @@
 #include "app/script_runner.h"
 #include "app/window_events.h"
 #include "app/window_placement.h"
+#include "engine/anim/animator.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/null_audio_clock.h"
 #include "engine/core/log.h"
@@ -439,6 +440,8 @@ int RunGame(const Options& options) {
     world.ProvideService(&input);
     world.ProvideService(&buses);
     world.ProvideService(&http);
+    engine::PosesUnseen posesUnseen;  // headless: poses only looked at are not worked out
+    if (options.headless) world.ProvideService(&posesUnseen);
     std::optional<game::PlayRequest> playRequest;
     if (options.playMode) {
         playRequest.emplace();

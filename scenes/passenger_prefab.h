@@ -1,9 +1,12 @@
 #pragma once
 // A waiting passenger: a simple articulated figure (hips, legs with knees, torso, arms, head)
-// whose animator has the flags "Walk" (legs and arms swing) and "Sit" (the body lowers, thighs
-// forward, shins down). The object is named after its figure ("Male1" ... "Female2"), which is
-// how it finds its way into the bus; it carries a rigid body that walking drives by velocity
-// (never tipping over) and an upright capsule. Its origin is between its feet.
+// whose animator has the flags "Walk" (legs, knees and arms swing, the chest bobs; the figure
+// stands upright however the object is turned to look at its way point) and "Sit" (the body
+// lowers, thighs forward, shins down, hands on the lap; walking gives way to it). The five
+// figures differ in height, build and clothes (a coat, a dress, a cap, long hair). The object
+// is named after its figure ("Male1" ... "Female2"), which is how it finds its way into the bus;
+// it carries a rigid body that walking drives by velocity (never tipping over) and an upright
+// capsule, the same for every figure. Its origin is between its feet.
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -23,7 +26,8 @@ struct PassengerDefinition {
     int physicsLayer = 0;          // the level puts passengers on a layer that misses the bus
 };
 
-// Builds the passenger under `parent` (a root when nullptr), shown. Cost: 12 objects.
+// Builds the passenger under `parent` (a root when nullptr), shown. Cost: 29 to 31 objects;
+// one set of materials per figure, shared by all passengers of that figure.
 engine::GameObject& BuildPassenger(engine::World& world, engine::GameObject* parent, const PassengerDefinition& def);
 
 }  // namespace scenes

@@ -36,7 +36,10 @@ int32_t PassengerMove::NumberOfWaypoints(int counter) const {
     }
 }
 
-void PassengerMove::OnStarted() { GetData(); }
+void PassengerMove::OnStarted() {
+    GetData();
+    if (auto* animator = Object().GetComponent<engine::Animator>()) animator->SetLoopRate(speed / kWalkCyclePace);
+}
 
 void PassengerMove::GetData() {
     const std::string& name = Object().Name();

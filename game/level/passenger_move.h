@@ -19,6 +19,9 @@ public:
     static constexpr float kReachRadius = 1.0f;
     // A direction shorter than this counts as none (no turn, no push), metres.
     static constexpr float kNoDirection = 0.00001f;
+    // The pace the figures' walk cycle is drawn for, m/s: a passenger walking at `speed` plays
+    // it speed / kWalkCyclePace times as fast, so its feet keep to the ground.
+    static constexpr float kWalkCyclePace = 1.5f;
 
     std::vector<engine::Ref<engine::GameObject>> wayPoints;  // the path; the last one is the seat
     float speed = 1.5f;                                      // m/s

@@ -45,6 +45,7 @@
 #include "game/level/play_ui.h"
 #include "game/sound/sound_manager.h"
 #include "game/state/game_manager.h"
+#include "scenes/passenger_prefab.h"
 #include "packages/minimap/minimap.h"
 #include "packages/vehicle/car_controller.h"
 #include "packages/mobileads/mobile_ads.h"
@@ -63,6 +64,7 @@ struct LevelDefinition {
     std::vector<std::vector<std::string>> stops{{"Male1", "Female1", "Male2"}};
     int checkpointsBeforeFirstStop = 1;
     bool carControllers = false;  // buses with the driving package's controller (in neutral)
+    bool figurePassengers = false;  // passengers built as the game builds them: figure, animator, body
     bool routeHelpersInEveryMode = false;  // the level manager's screenshot switch
 };
 
@@ -256,18 +258,23 @@ private:
             data.PassengerObjects.push_back(engine::RefTo(&group));
             float offset = 0.0f;
             for (const std::string& figure : definition.stops[s]) {
-                auto& person = w.CreateObject(figure, &group);
+                const engine::Vec3 at{-8.0f - offset, 0.0f, z + offset};
+                offset += 1.5f;
+                engine::GameObject& person = definition.figurePassengers
+                                                 ? scenes::BuildPassenger(w, &group, {figure, at, 90.0f, kPassengerLayer})
+                                                 : w.CreateObject(figure, &group);
                 person.SetTag("Passenger");
                 person.SetLayer(kPassengerLayer);
-                person.SetPosition({-8.0f - offset, 0.0f, z + offset});
-                offset += 1.5f;
-                person.AddComponent<engine::Animator>();
-                auto& body = person.AddComponent<engine::RigidBody>();
-                body.SetMass(70.0f);
-                body.SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
-                auto& capsule = person.AddComponent<engine::CapsuleCollider>();
-                capsule.SetRadiusAndHeight(0.3f, 1.8f);
-                capsule.SetCenter({0, 0.9f, 0});
+                person.SetPosition(at);
+                if (!definition.figurePassengers) {
+                    person.AddComponent<engine::Animator>();
+                    auto& body = person.AddComponent<engine::RigidBody>();
+                    body.SetMass(70.0f);
+                    body.SetConstraints(engine::RigidbodyConstraints::FreezeRotation);
+                    auto& capsule = person.AddComponent<engine::CapsuleCollider>();
+                    capsule.SetRadiusAndHeight(0.3f, 1.8f);
+                    capsule.SetCenter({0, 0.9f, 0});
+                }
                 auto& walk = person.AddComponent<game::PassengerMove>();
                 walk.speed = 3.0f;
                 walk.SetEnabled(false);

@@ -1,6 +1,7 @@
 // A passenger's walk: its figure's path under the bus, the reach radius, facing, and sitting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -119,6 +120,46 @@ TEST_F(PassengerMoveTest, FacingAPointItStandsOnLeavesTheRotationAloneInsteadOfN
     EXPECT_TRUE(game::FacingRotation({0, 0, 0}, {0, 0, 5}, q));
     EXPECT_FALSE(std::isnan(q.w));
     EXPECT_NEAR(q.w, 1.0f, 1e-6f);
+}
+
+TEST_F(PassengerMoveTest, AWalkingFigureStandsUprightFacesWhereItGoesAndStridesAtItsPace) {
+    definition.stops = {{"Female2"}};
+    definition.figurePassengers = true;
+    Start();
+    OpenDoors();
+    engine::GameObject& step = *Bus().Find("WayPoints5/Point1");
+    step.SetPosition(step.Position() + engine::Vec3{0, 1.5f, 0});  // up into the bus: the object looks up at it
+    engine::GameObject& passenger = *Obj("Female2");
+    game::PassengerMove& walk = Walk("Female2");
+    const auto* animator = passenger.GetComponent<engine::Animator>();
+    Frames(1);
+    EXPECT_FLOAT_EQ(animator->LoopRate(), walk.speed / game::PassengerMove::kWalkCyclePace);
+    Frames(30);  // set off and turned round
+    const engine::GameObject& body = *passenger.Find("Body");
+    const engine::GameObject& hip = *passenger.Find("Body/HipL");
+    const float upright = std::cos(3.0f * engine::Quat::kDegToRad);
+    float lowPitch = 180.0f, highPitch = -180.0f;
+    int checked = 0, tilted = 0;
+    engine::Vec3 last = passenger.Position();
+    for (int i = 0; i < 60 && !walk.IsSit(); ++i) {
+        Frames(1);
+        ASSERT_GT(engine::Dot(body.Up(), engine::Vec3::Up()), upright) << "frame " << i;
+        if (engine::Dot(passenger.Up(), engine::Vec3::Up()) < upright) ++tilted;
+        const engine::Vec3 moved = passenger.Position() - last;
+        last = passenger.Position();
+        const engine::Vec3 flat{moved.x, 0.0f, moved.z};
+        if (engine::Length(flat) > 0.01f) {  // walking, not turning on the spot
+            EXPECT_GT(engine::Dot(body.Forward(), engine::Normalized(flat)), 0.9f) << "frame " << i;
+            ++checked;
+        }
+        const engine::Quat q = hip.LocalRotation();
+        const float pitch = 2.0f * std::atan2(q.x, q.w) / engine::Quat::kDegToRad;
+        lowPitch = std::min(lowPitch, pitch);
+        highPitch = std::max(highPitch, pitch);
+    }
+    EXPECT_GT(checked, 30);
+    EXPECT_GT(tilted, 10) << "the object itself looked up the step";
+    EXPECT_GT(highPitch - lowPitch, 30.0f) << "the legs swing";
 }
 
 TEST_F(PassengerMoveTest, AnUnknownFigureLogsAndNeverSits) {

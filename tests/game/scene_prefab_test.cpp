@@ -219,6 +219,107 @@ TEST_F(ScenePrefabTest, WalkSwingsTheLegsAndSitLowersTheBody) {
     EXPECT_LT(PitchOf(*person.Find("Body/HipL/Thigh")), -80.0f);
 }
 
+// Walking as the level walks them: the passenger object itself looks at its way point, up the
+// step into the bus as well, while the figure under it must stand straight.
+TEST_F(ScenePrefabTest, AWalkingFigureStaysUprightUnderATiltedObjectAndSwingsItsLegsUntilWalkStops) {
+    GameObject& person = scenes::BuildPassenger(world, nullptr, {"Male1", {}, 0.0f, 0});
+    person.GetComponent<engine::RigidBody>()->SetKinematic(true);
+    person.SetRotation(engine::Quat::Euler({-30.0f, 60.0f, 0.0f}));
+    auto* animator = person.GetComponent<engine::Animator>();
+    animator->SetBool("Walk", true);
+    const GameObject& body = *person.Find("Body");
+    const GameObject& hip = *person.Find("Body/HipL");
+    const float upright = std::cos(3.0f * engine::Quat::kDegToRad);
+    float forward = 0.0f, back = 0.0f, lowest = 1.0f, highest = -1.0f;
+    for (int i = 0; i < 120; ++i) {
+        Step(1);
+        ASSERT_GT(engine::Dot(body.Up(), Vec3::Up()), upright) << "frame " << i;
+        forward = std::min(forward, PitchOf(hip));
+        back = std::max(back, PitchOf(hip));
+        const float chest = person.Find("Body/Chest")->LocalPosition().y;
+        lowest = std::min(lowest, chest);
+        highest = std::max(highest, chest);
+    }
+    EXPECT_LT(forward, -20.0f) << "the leg swings forward";
+    EXPECT_GT(back, 20.0f) << "and back";
+    EXPECT_GT(highest - lowest, 0.02f) << "the chest bobs with the steps";
+    // It faces where the object looks, seen from above.
+    const Vec3 looks = person.Forward();
+    EXPECT_GT(engine::Dot(body.Forward(), engine::Normalized(Vec3{looks.x, 0.0f, looks.z})), 0.999f);
+    EXPECT_NEAR(body.Forward().y, 0.0f, 1e-4f);
+
+    animator->SetBool("Walk", false);
+    Step(20);
+    const float still = PitchOf(hip);
+    EXPECT_NEAR(still, 0.0f, 1e-3f);
+    Step(30);
+    EXPECT_EQ(PitchOf(hip), still) << "no swing once walking stops";
+}
+
+TEST_F(ScenePrefabTest, SittingWhileWalkIsStillOnTakesTheSeatedPose) {
+    GameObject& person = scenes::BuildPassenger(world, nullptr, {"Male3", {}, 0.0f, 0});
+    person.GetComponent<engine::RigidBody>()->SetKinematic(true);
+    auto* animator = person.GetComponent<engine::Animator>();
+    animator->SetBool("Walk", true);
+    Step(25);
+    animator->SetBool("Sit", true);  // the game leaves "Walk" on as they sit down
+    Step(60);
+    EXPECT_NEAR(person.Find("Body")->LocalPosition().y, -0.45f, 1e-3f);
+    for (const char* side : {"L", "R"}) {
+        SCOPED_TRACE(side);
+        const std::string hip = std::string("Body/Hip") + side;
+        EXPECT_NEAR(PitchOf(*person.Find(hip)), 0.0f, 1e-3f) << "no stride on a seat";
+        EXPECT_LT(PitchOf(*person.Find(hip + "/Thigh")), -80.0f) << "thighs forward";
+        EXPECT_GT(PitchOf(*person.Find(hip + "/Thigh/Knee")), 80.0f) << "knees bent";
+        EXPECT_NEAR(PitchOf(*person.Find(hip + "/Thigh/Knee/Bend")), 0.0f, 1e-3f);
+    }
+    const engine::Quat local = person.Find("Body")->LocalRotation();
+    EXPECT_NEAR(std::abs(local.w), 1.0f, 1e-5f) << "seated, the figure sits as its seat is turned";
+    const float chest = person.Find("Body/Chest")->LocalPosition().y;
+    Step(30);
+    EXPECT_EQ(person.Find("Body/Chest")->LocalPosition().y, chest) << "no bob on a seat";
+}
+
+// The five figures tell apart by build and clothes.
+TEST_F(ScenePrefabTest, TheFiveFiguresDifferInBuildAndClothes) {
+    struct Figure {
+        std::string name;
+        float headY, shoulders;
+        engine::Color top;
+        bool coat, skirt, cap, ponytail;
+    };
+    std::vector<Figure> figures;
+    for (const char* name : scenes::kPassengerFigures) {
+        GameObject& person = scenes::BuildPassenger(world, nullptr, {name, {}, 0.0f, 0});
+        const GameObject& torso = *person.Find("Body/Chest/Torso");
+        const auto* paint = torso.GetComponent<engine::MeshRenderer>();
+        ASSERT_NE(paint, nullptr);
+        figures.push_back({name, person.Find("Body/Chest/Head")->Position().y, torso.LocalScale().x, paint->material->color,
+                           person.Find("Body/CoatTail") != nullptr, person.Find("Body/Skirt") != nullptr,
+                           person.Find("Body/Chest/Cap") != nullptr, person.Find("Body/Chest/Ponytail") != nullptr});
+        person.SetActive(false);
+    }
+    for (size_t a = 0; a < figures.size(); ++a)
+        for (size_t b = a + 1; b < figures.size(); ++b) {
+            SCOPED_TRACE(figures[a].name + " / " + figures[b].name);
+            const Figure &p = figures[a], &q = figures[b];
+            EXPECT_GT(std::fabs(p.headY - q.headY) + std::fabs(p.shoulders - q.shoulders), 0.015f) << "same build";
+            const float colour = std::fabs(p.top.r - q.top.r) + std::fabs(p.top.g - q.top.g) + std::fabs(p.top.b - q.top.b);
+            EXPECT_GT(colour, 0.15f) << "same clothes colour";
+        }
+    int coats = 0, skirts = 0, caps = 0, ponytails = 0;
+    for (const Figure& f : figures) coats += f.coat, skirts += f.skirt, caps += f.cap, ponytails += f.ponytail;
+    EXPECT_EQ(coats, 1);
+    EXPECT_EQ(skirts, 1);
+    EXPECT_EQ(caps, 1);
+    EXPECT_EQ(ponytails, 1);
+    // Standing, each is a grown-up's height: the head between 1.5 and 1.85 m.
+    for (const Figure& f : figures) {
+        EXPECT_GT(f.headY, 1.5f) << f.name;
+        EXPECT_LT(f.headY, 1.85f) << f.name;
+    }
+}
+
 }  // namespace
 
 namespace {
