@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 #include "packages/vehicle/car_controller.h"
 #include "packages/vehicle/vehicle_model.h"
 
@@ -18,6 +20,7 @@ void Show(const engine::Ref<engine::GameObject>& o, bool shown) {
 }  // namespace
 
 void BusRunningGear::OnUpdate() {
+    if (GetWorld().Service<engine::PosesUnseen>()) return;  // headless: nobody sees the wheels
     const auto* car = Object().GetComponent<vehicle::CarController>();
     vehicle::VehicleModel* model = car ? car->Model() : nullptr;
     if (!model) {

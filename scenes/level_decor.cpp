@@ -20,6 +20,7 @@
 #include "scenes/level_layers.h"
 #include "scenes/level_world.h"
 #include "scenes/scene_kit.h"
+#include "scenes/scene_rng.h"
 
 namespace scenes {
 namespace {
@@ -38,22 +39,7 @@ constexpr float kItemGapM = 1.0f;      // between two items' footprints
 constexpr float kEdgeMarginM = 6.0f;   // inside the ground's outline
 constexpr float kDecorChunkM = 120.0f; // the side of the squares whose scenery shares one static body
 
-// A small deterministic generator: the same level always gets the same scenery.
-class Rng {
-public:
-    explicit Rng(uint32_t seed) : state_(seed ? seed : 0x9e3779b9u) {}
-    uint32_t Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return state_;
-    }
-    float Unit() { return static_cast<float>(Next() >> 8) / 16777216.0f; }  // 0..1
-    float Range(float lo, float hi) { return lo + (hi - lo) * Unit(); }
-
-private:
-    uint32_t state_;
-};
+using Rng = SceneRng;
 
 struct Segment {
     float ax, az, bx, bz, halfWidth;

@@ -19,6 +19,7 @@
 #include "engine/render/procedural_textures.h"
 #include "scenes/level_world.h"
 #include "scenes/scene_kit.h"
+#include "scenes/scene_rng.h"
 
 namespace scenes {
 namespace {
@@ -32,21 +33,7 @@ using game::LevelMode;
 constexpr float kLastWallThicknessM = 4.0f;
 constexpr float kLastWallHeightM = 400.0f;
 
-// A small deterministic generator: the same level always gets the same edge.
-class Rng {
-public:
-    explicit Rng(uint32_t seed) : state_(seed ? seed : 0x2545f491u) {}
-    float Unit() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<float>(state_ >> 8) / 16777216.0f;
-    }
-    float Range(float lo, float hi) { return lo + (hi - lo) * Unit(); }
-
-private:
-    uint32_t state_;
-};
+using Rng = SceneRng;
 
 // A cone of radius 0.5 from its rim (y 0) to its tip (y 1), v = 1 at the tip.
 engine::MeshData ConeData(int slices) {
@@ -270,7 +257,7 @@ GameObject& BuildWorldEdge(engine::World& world, GameObject& levelRoot, const Le
     GameObject& edge = world.CreateObject("WorldEdge", &levelRoot);
     if (level.ground.sizeM <= 0.0f) return edge;
     static const Shapes shapes;
-    Rng rng(SeedOf(level));
+    Rng rng(SeedOf(level), 0x2545f491u);  // the same level always gets the same edge
     const bool snow = level.mode == LevelMode::Snow;
     const auto bark = Paint({0.34f, 0.24f, 0.16f, 1}, 0.02f);
     const auto dark = Paint({0.17f, 0.36f, 0.15f, 1}, 0.04f), light = Paint({0.30f, 0.48f, 0.19f, 1}, 0.04f);
