@@ -75,8 +75,11 @@ void DrivingWidgetsBinding::OnUpdate() {
         if (!rect->Object().ActiveInHierarchy() && logic.IsHeld()) logic.Reset();
     }
     logic.SetSettings(settings);
+    // A finger on the wheel turns it; otherwise it shows how the bus is being steered, so the
+    // arrow keys and a controller's stick turn it too.
+    const float shown = logic.IsHeld() ? logic.Angle() : c->Current().steering * settings.maxAngle;
     // The logic turns clockwise for positive angles; the canvas turns counter-clockwise.
-    rect->Object().SetLocalRotation(engine::Quat::AngleAxis(-logic.Angle(), engine::Vec3{0, 0, 1}));
+    rect->Object().SetLocalRotation(engine::Quat::AngleAxis(-shown, engine::Vec3{0, 0, 1}));
 }
 
 void ShowDrivingWidgetsFor(PlayScreenWidgets& widgets, vehicle::ControlMode mode) {

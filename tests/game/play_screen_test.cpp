@@ -720,6 +720,34 @@ TEST_F(DrivingWidgetsTest, TheWheelIsGrabbedWhereItIsDrawnAndTurnsItsImage) {
     Release(top);
 }
 
+TEST_F(DrivingWidgetsTest, TheWheelsImageFollowsTheSteeringKeys) {
+    vehicle::MobileControls::SetMode(ControlMode::SteeringWheel);
+    Frame();
+    // The image's turn, degrees clockwise on screen (the canvas turns counter-clockwise).
+    const auto shownTurn = [&] {
+        const engine::Vec3 x = w.Steering->Object().LocalRotation().Rotate({1, 0, 0});
+        return -std::atan2(x.y, x.x) * 180.0f / 3.14159265f;
+    };
+    const float maxAngle = controls->Wheel().GetSettings().maxAngle;
+    struct Case {
+        engine::Key key;
+        float sign;  // of the steering: right is clockwise
+    };
+    for (const Case& c : {Case{engine::Key::Right, 1.0f}, Case{engine::Key::Left, -1.0f}}) {
+        SCOPED_TRACE(c.sign > 0 ? "right" : "left");
+        input.SetKey(c.key, true);
+        for (int i = 0; i < 10; ++i) Frame();  // part way up the ramp: less than a quarter of the wheel's turn
+        const float steering = controls->Current().steering;
+        ASSERT_GT(c.sign * steering, 0.02f);
+        ASSERT_LT(c.sign * steering * maxAngle, 90.0f);
+        EXPECT_NEAR(shownTurn(), steering * maxAngle, 0.05f * maxAngle) << "the image did not turn with the key";
+        input.SetKey(c.key, false);
+        for (int i = 0; i < 120; ++i) Frame();
+        EXPECT_NEAR(shownTurn(), 0.0f, 0.5f) << "not upright again once the key is let go";
+        EXPECT_FALSE(controls->Wheel().IsHeld());
+    }
+}
+
 TEST_F(DrivingWidgetsTest, ThePedalsDoNothingOnceTheControlsAreGone) {
     controls->Object().Destroy();
     Frame();
