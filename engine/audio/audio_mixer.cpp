@@ -99,12 +99,7 @@ void AudioMixer::CollectFinished() const {
 
 void AudioMixer::Mix(float* stereo, size_t frames) {
     std::fill(stereo, stereo + 2 * frames, 0.0f);
-    {
-        std::unique_lock lock(queueMutex_, std::try_to_lock);
-        if (lock.owns_lock()) std::swap(commands_, taken_);
-    }
-    for (Command& command : taken_) Apply(command);
-    taken_.clear();
+    ApplyCommands();
 
     for (size_t i = 0; i < voices_.size();) {
         if (voices_[i].MixInto(stereo, frames)) {
@@ -129,6 +124,36 @@ void AudioMixer::Mix(float* stereo, size_t frames) {
         stereo[2 * f + 1] = SoftClip(stereo[2 * f + 1] * appliedMaster_);
     }
     ReportFinished();
+}
+
+void AudioMixer::Skip(size_t frames) {
+    ApplyCommands();
+    for (size_t i = 0; i < voices_.size();) {
+        if (voices_[i].Skip(frames)) {
+            ++i;
+        } else {
+            RemoveVoice(i);
+        }
+    }
+    const float target = MasterVolume();
+    if (target != masterTarget_) {
+        masterTarget_ = target;
+        masterGlideLeft_ = MixerVoice::kVolumeGlideFrames;
+        masterGlideStep_ = (target - appliedMaster_) / static_cast<float>(MixerVoice::kVolumeGlideFrames);
+    }
+    const auto glided = static_cast<uint32_t>(std::min<size_t>(masterGlideLeft_, frames));
+    masterGlideLeft_ -= glided;
+    appliedMaster_ = masterGlideLeft_ == 0 ? masterTarget_ : appliedMaster_ + masterGlideStep_ * static_cast<float>(glided);
+    ReportFinished();
+}
+
+void AudioMixer::ApplyCommands() {
+    {
+        std::unique_lock lock(queueMutex_, std::try_to_lock);
+        if (lock.owns_lock()) std::swap(commands_, taken_);
+    }
+    for (Command& command : taken_) Apply(command);
+    taken_.clear();
 }
 
 void AudioMixer::Apply(Command& command) {

@@ -63,6 +63,9 @@ public:
     // --- mixing side (one thread at a time) ------------------------------------------------
     // Writes `frames` interleaved stereo frames (L R) into `stereo`, every sample within (−1, 1).
     void Mix(float* stereo, size_t frames);
+    // Lets `frames` frames of output time pass as Mix would, without mixing them: one-shots end,
+    // loops move on, fades and glides run out. For an output nobody hears (headless runs).
+    void Skip(size_t frames);
 
 private:
     struct Command {
@@ -80,6 +83,8 @@ private:
     void Send(Command command);
     void CollectFinished() const;
     void Apply(Command& command);
+    // Takes the commands the game has sent since the last call and carries them out.
+    void ApplyCommands();
     void StartVoice(Command& command);
     void StopVoice(size_t index);
     void RemoveVoice(size_t index);

@@ -78,4 +78,26 @@ bool MixerVoice::MixInto(float* stereo, size_t frames) {
     return true;
 }
 
+bool MixerVoice::Skip(size_t frames) {
+    const size_t count = clip_->FrameCount();
+    if (count == 0) return false;
+    sounded_ = sounded_ || frames > 0;
+    if (fadeTotal_ != 0) {
+        // MixInto gives up at the first frame after the fade has run out.
+        if (fadeLeft_ < frames) return false;
+        fadeLeft_ -= static_cast<uint32_t>(frames);
+    }
+    if (glideLeft_ > 0) {
+        const auto glided = static_cast<uint32_t>(std::min<size_t>(glideLeft_, frames));
+        glideLeft_ -= glided;
+        gain_ = glideLeft_ == 0 ? settings_.volume : gain_ + glideStep_ * static_cast<float>(glided);
+    }
+    const double length = static_cast<double>(count);
+    position_ += rateRatio_ * settings_.pitch * static_cast<double>(frames);
+    if (position_ < length) return true;
+    if (!settings_.loop) return false;
+    position_ = std::fmod(position_, length);
+    return true;
+}
+
 }  // namespace engine

@@ -49,6 +49,9 @@ public:
     // Adds the next `frames` output frames into `stereo` (interleaved L R). Returns false when the
     // voice has finished: a one-shot past its last frame or a fade-out that reached silence.
     bool MixInto(float* stereo, size_t frames);
+    // Moves on by `frames` output frames as MixInto would, without reading or adding a sample:
+    // for an output nobody listens to. Returns false when the voice has finished.
+    bool Skip(size_t frames);
 
 private:
     float NextGain();

@@ -28,10 +28,9 @@ void NullAudioDevice::Advance(double seconds) {
     carriedFrames_ += seconds * mixer_.SampleRate();
     auto due = static_cast<uint64_t>(carriedFrames_);
     carriedFrames_ -= static_cast<double>(due);
-    scratch_.resize(2 * kAdvanceChunkFrames);
     while (due > 0) {
         const size_t frames = static_cast<size_t>(std::min<uint64_t>(due, kAdvanceChunkFrames));
-        mixer_.Mix(scratch_.data(), frames);
+        mixer_.Skip(frames);
         framesRendered_ += frames;
         due -= frames;
     }

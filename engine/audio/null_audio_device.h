@@ -22,15 +22,14 @@ public:
 
     // Mixes the next `frames` frames and returns them, interleaved stereo (2 × frames floats).
     std::vector<float> Render(size_t frames);
-    // Lets `seconds` of output time pass, mixing and dropping the frames; fractions of a frame
-    // carry over to the next call. Negative or NaN durations do nothing.
+    // Lets `seconds` of output time pass without mixing it (nobody hears it); fractions of a
+    // frame carry over to the next call. Negative or NaN durations do nothing.
     void Advance(double seconds);
     // Frames mixed since this device was made.
     uint64_t FramesRendered() const { return framesRendered_; }
 
 private:
     AudioMixer& mixer_;
-    std::vector<float> scratch_;
     double carriedFrames_ = 0.0;
     uint64_t framesRendered_ = 0;
 };

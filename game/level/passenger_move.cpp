@@ -5,6 +5,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "game/level/arrow_follow.h"
 #include "game/level/gameplay.h"
@@ -112,6 +113,9 @@ void PassengerMove::Sit() {
         Object().SetPositionAndRotation(seat->Position(), seat->Rotation());
         Object().SetParent(seat, true);
     }
+    // Nobody can run into a seated passenger: its volume would only ride along inside the bus.
+    for (engine::Collider* volume : Object().GetComponentsInChildren<engine::Collider>())
+        if (volume->IsTrigger() && volume->Object().CompareTag("Passenger")) volume->SetEnabled(false);
     Gameplay* bus = Gameplay::Instance();
     if (bus && bus->PassengersSitCount == bus->PassengersCount) bus->ActiveBusControls();
     Destroy();  // takes effect at the frame's next safe point

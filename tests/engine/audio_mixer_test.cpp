@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -228,6 +229,61 @@ TEST(NullAudioDeviceTest, AdvanceCarriesFractionsOfAFrame) {
     device.Advance(-1.0);
     device.Advance(NAN);
     EXPECT_EQ(device.FramesRendered(), 48001u);
+}
+
+// Skipping output time leaves every voice where mixing the same frames would: the next frames
+// mixed, and which voices still play, are the same.
+TEST(MixerSkipTest, SkippedTimeLeavesTheVoicesWhereMixingItWould) {
+    std::vector<float> ramp(3000);
+    for (size_t i = 0; i < ramp.size(); ++i) ramp[i] = std::sin(0.01f * static_cast<float>(i)) * 0.5f;
+    struct Case {
+        const char* name;
+        // Sets up a mixer, then changes it after the first stretch of time.
+        void (*start)(engine::AudioMixer&, const std::vector<float>&, engine::VoiceId&);
+        void (*change)(engine::AudioMixer&, engine::VoiceId);
+    };
+    const Case cases[] = {
+        {"resampled one-shot", [](engine::AudioMixer& m, const std::vector<float>& r, engine::VoiceId& v) {
+             v = m.Play(ClipOf(r, 44100), {.volume = 0.7f, .pitch = 1.3f});
+         }, [](engine::AudioMixer&, engine::VoiceId) {}},
+        {"loop with a volume glide", [](engine::AudioMixer& m, const std::vector<float>& r, engine::VoiceId& v) {
+             v = m.Play(ClipOf(r, 22050), {.volume = 0.2f, .loop = true});
+         }, [](engine::AudioMixer& m, engine::VoiceId v) { m.SetVolume(v, 0.9f); }},
+        {"loop stopped: fades out", [](engine::AudioMixer& m, const std::vector<float>& r, engine::VoiceId& v) {
+             v = m.Play(ClipOf(r), {.loop = true});
+         }, [](engine::AudioMixer& m, engine::VoiceId v) { m.Stop(v); }},
+        {"master volume glide", [](engine::AudioMixer& m, const std::vector<float>& r, engine::VoiceId& v) {
+             v = m.Play(ClipOf(r), {.pitch = 0.6f, .loop = true});
+         }, [](engine::AudioMixer& m, engine::VoiceId) { m.SetMasterVolume(0.3f); }},
+    };
+    // Uneven stretches, the change before a short one: glides and fades end part way through.
+    const std::vector<size_t> stretches{37, 5, 20, 500, 1024, 700};
+    constexpr size_t kChangeBefore = 1;
+    for (const Case& c : cases) {
+        // After each stretch in turn, the two mixers sound the same from there on.
+        for (size_t upTo = 1; upTo <= stretches.size(); ++upTo) {
+            SCOPED_TRACE(std::string(c.name) + ", after stretch " + std::to_string(upTo));
+            engine::AudioMixer mixed(kMixRateHz), skipped(kMixRateHz);
+            engine::VoiceId a = 0, b = 0;
+            c.start(mixed, ramp, a);
+            c.start(skipped, ramp, b);
+            std::vector<float> scratch(2 * 1024);
+            for (size_t i = 0; i < upTo; ++i) {
+                if (i == kChangeBefore) {
+                    c.change(mixed, a);
+                    c.change(skipped, b);
+                }
+                mixed.Mix(scratch.data(), stretches[i]);
+                skipped.Skip(stretches[i]);
+            }
+            EXPECT_EQ(mixed.IsPlaying(a), skipped.IsPlaying(b));
+            EXPECT_EQ(mixed.PlayingCount(), skipped.PlayingCount());
+            std::vector<float> next(2 * 128), nextSkipped(2 * 128);
+            mixed.Mix(next.data(), 128);
+            skipped.Mix(nextSkipped.data(), 128);
+            EXPECT_THAT(nextSkipped, Pointwise(FloatNear(1e-4f), next));
+        }
+    }
 }
 
 // The game plays and stops voices while another thread mixes, as SDL's audio thread does.

@@ -49,8 +49,15 @@ TEST_F(PassengerMoveTest, EachFigureTakesItsGroupsPathInChildOrder) {
 
 TEST_F(PassengerMoveTest, Female1EndsOnTheLastPointOfWayPoints4WithItsPoseAndStaysThereKinematic) {
     Start();
+    // Its volume for the bus to run into, as a level's passengers carry it.
+    engine::GameObject& personal = world->CreateObject("Personal", Obj("Female1"));
+    personal.SetTag("Passenger");
+    auto& volume = personal.AddComponent<engine::BoxCollider>();
+    volume.SetSize({0.7f, 1.8f, 0.7f});
+    volume.SetTrigger(true);
     OpenDoors();
     engine::GameObject& passenger = *Obj("Female1");
+    EXPECT_TRUE(volume.IsEnabled()) << "it can still be run into while it walks";
     const engine::GameObject& seat = *Bus().Find("WayPoints4/Point3");
     ASSERT_TRUE(StepUntil([&] { return passenger.GetComponent<game::PassengerMove>() == nullptr; }, 30.0));
     EXPECT_LT(engine::Distance(passenger.Position(), seat.Position()), 1e-4f);
@@ -59,6 +66,7 @@ TEST_F(PassengerMoveTest, Female1EndsOnTheLastPointOfWayPoints4WithItsPoseAndSta
     EXPECT_EQ(passenger.Parent(), &seat);
     EXPECT_TRUE(passenger.GetComponent<engine::Animator>()->GetBool("Sit"));
     EXPECT_TRUE(passenger.GetComponent<engine::RigidBody>()->IsKinematic());
+    EXPECT_FALSE(volume.IsEnabled()) << "a seated passenger's volume would only ride along inside the bus";
     Frames(20);  // it does not drop while waiting for the others
     EXPECT_LT(engine::Distance(passenger.Position(), seat.Position()), 1e-4f);
 }
