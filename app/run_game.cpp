@@ -464,7 +464,9 @@ int RunGame(const Options& options) {
     engine::GlRenderer* glRenderer = nullptr;
     WindowPlacement rememberedWindow;
     if (options.headless) {
-        renderer = &world.CreateSystem<engine::NullRenderer>();
+        auto& headless = world.CreateSystem<engine::NullRenderer>();
+        headless.SetBuildsOverlays(false);  // nobody sees the UI's triangles
+        renderer = &headless;
     } else {
         std::string error;
         const WindowPlacement wanted = FitToDisplays(WithRunFlags(LoadWindowPlacement(store), options), DisplaysToFit());

@@ -27,7 +27,11 @@ void Renderer::Render(World& world) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     lastPresentSeconds_ = 0.0;
-    overlays_.BuildAll(overlay_, screen_.widthPx, screen_.heightPx);
+    if (BuildsOverlays()) {
+        overlays_.BuildAll(overlay_, screen_.widthPx, screen_.heightPx);
+    } else {
+        overlay_.Clear();
+    }
     FrameDrawStats stats;
     stats.overlayTriangles = static_cast<int>(overlay_.indices.size() / 3);
     DrawFrame(world, overlay_, stats);

@@ -70,6 +70,9 @@ public:
 
     // True when this backend puts pixels on a screen.
     virtual bool DrawsPixels() const = 0;
+    // True when the frame builds the overlays' triangles (the UI); a backend that would only
+    // throw them away may skip it.
+    virtual bool BuildsOverlays() const { return true; }
     // Asks for a copy of the next frame as shown (window pixels, rows from the top). False when
     // the backend has no pixels.
     virtual bool RequestCapture() { return false; }

@@ -77,6 +77,14 @@ TEST(RenderNullRendererTest, RunsFramesAndBuildsEveryOverlayInOrder) {
     EXPECT_EQ(bottom.builds, 5);
     EXPECT_EQ(renderer.LastOverlay().vertices.size(), 4u);
     EXPECT_EQ(renderer.FramesDrawn(), 6u);
+
+    // Switched off, a frame builds no overlay and leaves no triangles behind.
+    renderer.SetBuildsOverlays(false);
+    world.Step(1.0 / 60.0);
+    EXPECT_EQ(top.builds, 6);
+    EXPECT_TRUE(renderer.LastOverlay().vertices.empty());
+    EXPECT_EQ(renderer.LastFrame().overlayTriangles, 0);
+    EXPECT_EQ(renderer.FramesDrawn(), 7u);
 }
 
 TEST(RenderNullRendererTest, QualityLevelsChangeResolutionShadowsAndDistance) {
