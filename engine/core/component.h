@@ -79,9 +79,12 @@ protected:
     virtual void OnCreated() {}
     virtual void OnEnabled() {}
     virtual void OnStarted() {}
-    virtual void OnPhysicsStep() {}
-    virtual void OnUpdate() {}
-    virtual void OnAfterUpdate() {}
+    // The per-frame callbacks. A class that does not override one is marked by it the first
+    // time it is called, and the world calls it no more (most components have no use for most);
+    // so an override never calls these.
+    virtual void OnPhysicsStep() { quietPhases_ |= kQuietPhysicsStep; }
+    virtual void OnUpdate() { quietPhases_ |= kQuietUpdate; }
+    virtual void OnAfterUpdate() { quietPhases_ |= kQuietAfterUpdate; }
     virtual void OnDisabled() {}
     virtual void OnDestroyed() {}
 
@@ -101,6 +104,8 @@ private:
     bool started_ = false;
     bool live_ = false;
     bool destroyed_ = false;
+    static constexpr uint8_t kQuietPhysicsStep = 1, kQuietUpdate = 2, kQuietAfterUpdate = 4;
+    uint8_t quietPhases_ = 0;  // the per-frame callbacks it does not override
 };
 
 // A weak handle to a component (nullptr gives an empty handle).

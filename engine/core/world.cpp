@@ -230,11 +230,11 @@ void World::StartPass() {
 }
 
 template <class Fn>
-void World::ForEachLive(Fn&& fn) {
+void World::ForEachLive(uint8_t phase, Fn&& fn) {
     const size_t count = live_.size();  // enabled during this phase: called from the next frame
     for (size_t i = 0; i < count; ++i) {
         Component* c = live_[i];
-        if (!c || !c->started_ || c->IsDestroyed()) continue;
+        if (!c || (c->quietPhases_ & phase) != 0 || !c->started_ || c->IsDestroyed()) continue;
         fn(*c);
     }
 }
@@ -279,7 +279,7 @@ void World::RunPhysicsSteps() {
         const float frameDelta = time_.deltaSeconds;
         time_.deltaSeconds = time_.fixedStepSeconds;
         time_.inPhysicsStep = true;
-        ForEachLive([](Component& c) { c.OnPhysicsStep(); });
+        ForEachLive(Component::kQuietPhysicsStep, [](Component& c) { c.OnPhysicsStep(); });
         {
             Lock lock(*this);
             for (auto* s : systems_) s->PhysicsStep(*this, time_.fixedStepSeconds);
@@ -320,13 +320,13 @@ void World::Step(double realDeltaSeconds) {
     SafePoint();
     RunPhysicsSteps();
     StartPass();
-    ForEachLive([](Component& c) { c.OnUpdate(); });
+    ForEachLive(Component::kQuietUpdate, [](Component& c) { c.OnUpdate(); });
     SafePoint();
     routines_.ResumeDue();
     SafePoint();
     delayed_.RunDue();
     SafePoint();
-    ForEachLive([](Component& c) { c.OnAfterUpdate(); });
+    ForEachLive(Component::kQuietAfterUpdate, [](Component& c) { c.OnAfterUpdate(); });
     SafePoint();
     for (auto* s : systems_) s->Render(*this);
     inFrame_ = false;

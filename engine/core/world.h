@@ -164,7 +164,7 @@ private:
 
     void StartPass();
     template <class Fn>
-    void ForEachLive(Fn&& fn);
+    void ForEachLive(uint8_t phase, Fn&& fn);
     void SafePoint();
     void FlushDestroyed();
     void FinishComponent(Component& c);
