@@ -108,10 +108,11 @@ void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& 
     std::vector<float> heights;
     std::vector<engine::Vec4> weights;
     heights.reserve(static_cast<size_t>(samples * samples));
+    const game::RoadIndex roads(level);
     for (int iz = 0; iz < samples; ++iz)
         for (int ix = 0; ix < samples; ++ix) {
             const float x = static_cast<float>(ix) * g.cellM - half, z = static_cast<float>(iz) * g.cellM - half;
-            const game::RoadNearby road = game::NearestRoadEdge(level, x, z);  // once a sample: it is most of the cost
+            const game::RoadNearby road = roads.NearestRoadEdge(x, z);  // once a sample: it is most of the cost
             const float uncut = game::RoadFlattenedHeight(level, road, x, z);
             const float height = game::WaterCutHeight(level, x, z, uncut);
             heights.push_back(height);

@@ -130,6 +130,59 @@ RoadNearby NearestRoadEdge(const LevelDefinition& level, float x, float z) {
     return best;
 }
 
+RoadIndex::RoadIndex(const LevelDefinition& level) : level_(level) {
+    float minX = std::numeric_limits<float>::max(), minZ = minX, maxX = -minX, maxZ = -minX;
+    for (const auto& road : level.roads)
+        for (std::size_t i = 0; i + 1 < road.points.size(); ++i) {
+            segments_.push_back({road.points[i], road.points[i + 1], road.widthM * 0.5f});
+            for (const Vec3& p : {road.points[i], road.points[i + 1]}) {
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minZ = std::min(minZ, p.z), maxZ = std::max(maxZ, p.z);
+            }
+        }
+    if (segments_.empty()) return;
+    // A segment is filed in every square some point of which could have it nearest within reach.
+    const float reach = level.ground.roadMarginM + kReachM;
+    float widest = 0.0f;
+    for (const Segment& s : segments_) widest = std::max(widest, s.halfWidth);
+    const float pad = reach + widest + cellM_;
+    originX_ = minX - pad, originZ_ = minZ - pad;
+    columns_ = static_cast<int>((maxX - minX + 2.0f * pad) / cellM_) + 1;
+    rows_ = static_cast<int>((maxZ - minZ + 2.0f * pad) / cellM_) + 1;
+    cells_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), {});
+    const float cellRadius = cellM_ * 0.70711f;  // centre to corner
+    for (uint32_t k = 0; k < segments_.size(); ++k) {
+        const Segment& s = segments_[k];
+        const float within = reach + s.halfWidth + cellRadius;
+        const int x0 = std::max(0, static_cast<int>((std::min(s.a.x, s.b.x) - within - originX_) / cellM_));
+        const int x1 = std::min(columns_ - 1, static_cast<int>((std::max(s.a.x, s.b.x) + within - originX_) / cellM_));
+        const int z0 = std::max(0, static_cast<int>((std::min(s.a.z, s.b.z) - within - originZ_) / cellM_));
+        const int z1 = std::min(rows_ - 1, static_cast<int>((std::max(s.a.z, s.b.z) + within - originZ_) / cellM_));
+        for (int cz = z0; cz <= z1; ++cz)
+            for (int cx = x0; cx <= x1; ++cx) {
+                const Vec3 centre{originX_ + (static_cast<float>(cx) + 0.5f) * cellM_, 0.0f,
+                                  originZ_ + (static_cast<float>(cz) + 0.5f) * cellM_};
+                if (GroundDistanceToSegment(centre, s.a, s.b) <= within)
+                    cells_[static_cast<std::size_t>(cz) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(cx)].push_back(k);
+            }
+    }
+}
+
+RoadNearby RoadIndex::NearestRoadEdge(float x, float z) const {
+    RoadNearby best{std::numeric_limits<float>::max(), 0.0f};
+    if (OutsideLevelSquare(level_.ground, x, z) > level_.ground.roadMarginM + kReachM) return best;
+    const int cx = static_cast<int>(std::floor((x - originX_) / cellM_));
+    const int cz = static_cast<int>(std::floor((z - originZ_) / cellM_));
+    if (cx < 0 || cz < 0 || cx >= columns_ || cz >= rows_) return best;  // no road within reach
+    for (const uint32_t k : cells_[static_cast<std::size_t>(cz) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(cx)]) {
+        const Segment& s = segments_[k];
+        float t = 0.0f;
+        const float edge = GroundDistanceToSegment({x, 0.0f, z}, s.a, s.b, &t) - s.halfWidth;
+        if (edge < best.edgeDistance) best = {edge, s.a.y + (s.b.y - s.a.y) * t};
+    }
+    return best;
+}
+
 float RoadFlattenedHeight(const LevelDefinition& level, const RoadNearby& road, float x, float z) {
     const float natural = GroundHeight(level.ground, x, z) + WorldEdgeRise(level.ground, x, z);
     if (level.roads.empty()) return natural;
@@ -163,7 +216,7 @@ float LevelGroundHeight(const LevelDefinition& level, float x, float z) {
     return WaterCutHeight(level, x, z, RoadFlattenedHeight(level, NearestRoadEdge(level, x, z), x, z));
 }
 
-LevelTerrain::LevelTerrain(const LevelDefinition& level) : level_(level) {
+LevelTerrain::LevelTerrain(const LevelDefinition& level) : level_(level), roads_(level) {
     const GroundGrid grid = GroundGridOf(level.ground);
     if (grid.samples > 0) {
         samples_ = grid.samples;
@@ -179,8 +232,10 @@ float LevelTerrain::Sample(int ix, int iz) {
     ix = std::clamp(ix, 0, samples_ - 1);
     iz = std::clamp(iz, 0, samples_ - 1);
     float& h = heights_[static_cast<std::size_t>(iz) * static_cast<std::size_t>(samples_) + static_cast<std::size_t>(ix)];
-    if (std::isnan(h))
-        h = LevelGroundHeight(level_, static_cast<float>(ix) * cell_ - half_, static_cast<float>(iz) * cell_ - half_);
+    if (std::isnan(h)) {
+        const float x = static_cast<float>(ix) * cell_ - half_, z = static_cast<float>(iz) * cell_ - half_;
+        h = WaterCutHeight(level_, x, z, RoadFlattenedHeight(level_, roads_.NearestRoadEdge(x, z), x, z));
+    }
     return h;
 }
 

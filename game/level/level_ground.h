@@ -10,6 +10,7 @@
 // the box a shallow shore of one ground cell stays just under the water line, then the bank rises
 // to the land within kPondBankM. The drawn surface covers the box, the shore and part of the bank,
 // whose rise hides its edges; so the land around a pond must stand above its water line.
+#include <cstdint>
 #include <vector>
 
 #include "game/level/level_definition.h"
@@ -66,6 +67,28 @@ struct RoadNearby {
 };
 RoadNearby NearestRoadEdge(const LevelDefinition& level, float x, float z);
 
+// The roads' segments filed by square of the ground plane, for NearestRoadEdge at very many
+// points (every sample of the ground): the same answer wherever a road's edge lies within
+// kReachM past the level's road margin, which is as far as a road bears on the ground; farther
+// out, some edge distance beyond that reach. Holds a reference to the level.
+class RoadIndex {
+public:
+    static constexpr float kReachM = 10.0f;
+    explicit RoadIndex(const LevelDefinition& level);
+    RoadNearby NearestRoadEdge(float x, float z) const;
+
+private:
+    struct Segment {
+        engine::Vec3 a, b;
+        float halfWidth;
+    };
+    const LevelDefinition& level_;
+    std::vector<Segment> segments_;             // in the order the brute-force search meets them
+    std::vector<std::vector<uint32_t>> cells_;  // each square's segments, ascending
+    float originX_ = 0.0f, originZ_ = 0.0f, cellM_ = 16.0f;
+    int columns_ = 0, rows_ = 0;
+};
+
 // The land at (x, z) with `road` the nearest road there, before water cuts it: flat at the
 // road's level on it and within its margin, easing into the natural ground beyond, rising on
 // the world's edge past the level's square. O(hills).
@@ -98,6 +121,7 @@ public:
 
 private:
     const LevelDefinition& level_;
+    RoadIndex roads_;
     int samples_ = 0;
     float cell_ = 1.0f, half_ = 0.0f;
     std::vector<float> heights_;  // NaN until worked out

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,3 +151,37 @@ TEST(LevelCheckTest, APondCutsItsHollowDownToItsBedAndLeavesTheLandBeyondItsBank
 }
 
 }  // namespace
+
+// The filed roads answer as the search over every segment does wherever a road bears on the
+// ground, and say "farther than that" everywhere else: on a small level and on shipped ones
+// with many roads, at points all over the ground and the world's edge.
+TEST(RoadIndexTest, AnswersAsTheFullSearchWhereverARoadBearsOnTheGround) {
+    std::vector<std::pair<std::string, game::LevelDefinition>> levels{{"small", GoodLevel()}};
+    for (const char* file : {"/assets/levels/city/level15.json", "/assets/levels/green/level15.json"}) {
+        std::string error;
+        std::optional<game::LevelDefinition> level = game::LoadLevelFile(std::string(BUSLINE_SOURCE_DIR) + file, error);
+        ASSERT_TRUE(level) << error;
+        levels.emplace_back(file, std::move(*level));
+    }
+    for (const auto& [name, level] : levels) {
+        SCOPED_TRACE(name);
+        const game::RoadIndex index(level);
+        const float reach = level.ground.roadMarginM + game::RoadIndex::kReachM;
+        const float half = level.ground.sizeM * 0.5f + game::kWorldEdgeRimM;
+        int near = 0, far = 0;
+        for (float z = -half; z <= half; z += 3.7f)
+            for (float x = -half; x <= half; x += 3.7f) {
+                const game::RoadNearby full = game::NearestRoadEdge(level, x, z), filed = index.NearestRoadEdge(x, z);
+                if (full.edgeDistance <= reach) {
+                    ++near;
+                    ASSERT_EQ(filed.edgeDistance, full.edgeDistance) << x << ", " << z;
+                    ASSERT_EQ(filed.height, full.height) << x << ", " << z;
+                } else {
+                    ++far;
+                    ASSERT_GT(filed.edgeDistance, reach) << x << ", " << z;
+                }
+            }
+        EXPECT_GT(near, 100);
+        EXPECT_GT(far, 100);
+    }
+}
