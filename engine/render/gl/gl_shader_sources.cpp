@@ -145,10 +145,20 @@ void main() {
     vec2 p = vWorld.xz;
     vec4 w = vWeights;
     vec3 albedo = vec3(0.0);
+    // LAYERS: a bit for each layer the surface shows anywhere; only those are read (a software
+    // rasteriser reads both sides of a branch).
+#if (LAYERS & 1) != 0
     if (w.x > 0.003) albedo += w.x * ToLinear(texture(uLayer0, p * uLayerScale.x).rgb * uTint0.rgb);
+#endif
+#if (LAYERS & 2) != 0
     if (w.y > 0.003) albedo += w.y * ToLinear(texture(uLayer1, p * uLayerScale.y).rgb * uTint1.rgb);
+#endif
+#if (LAYERS & 4) != 0
     if (w.z > 0.003) albedo += w.z * ToLinear(texture(uLayer2, p * uLayerScale.z).rgb * uTint2.rgb);
+#endif
+#if (LAYERS & 8) != 0
     if (w.w > 0.003) albedo += w.w * ToLinear(texture(uLayer3, p * uLayerScale.w).rgb * uTint3.rgb);
+#endif
     vec3 n = normalize(vNormal);
     fragColor = vec4(ToDisplay(Shade(albedo, vWorld, n, 0.04, 16.0)), 1.0);
 }
@@ -262,8 +272,9 @@ void main() {
 }
 )";
 
-// Up to eight pictures per draw call, picked per vertex (slot −1: plain colour). PICTURES is
-// how many the draw uses: only those are read, as a software rasteriser reads every branch.
+// Up to GlOverlayPass::kTexturesPerDraw (at most eight) pictures per draw call, picked per
+// vertex (slot −1: plain colour). PICTURES is how many the draw uses: only those are read, as a
+// software rasteriser reads every branch.
 const char* const kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -326,13 +337,29 @@ const float kEdgeThresholdMin = 0.0312; // and at least this much (dark areas ke
 const float kReduceMul = 1.0 / 8.0;
 const float kReduceMin = 1.0 / 128.0;
 const float kSpanMax = 8.0;             // texels along the edge at most
+#if SAME_SIZE
+// One texel per pixel, over a copy of the scene already in the target: the neighbourhood is read
+// texel by texel (a filtered read costs a software rasteriser four), clamped at the edges as a
+// filtered read would be, and only the pixels on edges are written.
+vec3 Texel(ivec2 at, ivec2 last) { return texelFetch(uScene, clamp(at, ivec2(0), last), 0).rgb; }
+#endif
 void main() {
     vec2 uv = gl_FragCoord.xy / uTargetSize;
+#if SAME_SIZE
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    ivec2 last = ivec2(uTargetSize) - 1;
+    vec3 rgbM = texelFetch(uScene, at, 0).rgb;
+    vec3 rgbNW = Texel(at + ivec2(-1, -1), last);
+    vec3 rgbNE = Texel(at + ivec2(1, -1), last);
+    vec3 rgbSW = Texel(at + ivec2(-1, 1), last);
+    vec3 rgbSE = Texel(at + ivec2(1, 1), last);
+#else
     vec3 rgbM = texture(uScene, uv).rgb;
     vec3 rgbNW = textureOffset(uScene, uv, ivec2(-1, -1)).rgb;
     vec3 rgbNE = textureOffset(uScene, uv, ivec2(1, -1)).rgb;
     vec3 rgbSW = textureOffset(uScene, uv, ivec2(-1, 1)).rgb;
     vec3 rgbSE = textureOffset(uScene, uv, ivec2(1, 1)).rgb;
+#endif
     // "North" is y - 1 here (one row down in GL's texture space): the edge's direction below
     // is worked out with these names.
     float lumaM = Luma(rgbM);
@@ -340,8 +367,14 @@ void main() {
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
     if (lumaMax - lumaMin < max(kEdgeThresholdMin, lumaMax * kEdgeThreshold)) {
+#if SAME_SIZE
+        // Flat: the copy already there stays (a software rasteriser skips the rest of the
+        // shader for a block of pixels that all stop here).
+        discard;
+#else
         fragColor = vec4(rgbM, 1.0);  // flat: exactly as drawn
         return;
+#endif
     }
     // Across the luma gradient is along the edge: blend the pixels that lie that way.
     vec2 dir = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
