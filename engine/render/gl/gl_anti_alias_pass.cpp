@@ -1,7 +1,5 @@
 #include "engine/render/gl/gl_anti_alias_pass.h"
 
-#include <string>
-
 #include "engine/render/gl/gl_shader_sources.h"
 
 namespace engine {
@@ -11,16 +9,13 @@ GlAntiAliasPass::GlAntiAliasPass() { glGenVertexArrays(1, &emptyVao_); }
 GlAntiAliasPass::~GlAntiAliasPass() { glDeleteVertexArrays(1, &emptyVao_); }
 
 void GlAntiAliasPass::Draw(GLuint colour, int sourceW, int sourceH, int targetW, int targetH) {
-    const bool sameSize = sourceW == targetW && sourceH == targetH;
-    GlProgram& program = programs_[sameSize ? 1 : 0];
-    if (!program.Valid()) {
-        program.Build("anti-alias", {gl_shaders::kFullScreenVertex}, {gl_shaders::kAntiAliasFragment},
-                      std::string("#define SAME_SIZE ") + (sameSize ? "1" : "0") + "\n");
-        program.SetSampler("uScene", 0);
+    if (!program_.Valid()) {
+        program_.Build("anti-alias", {gl_shaders::kFullScreenVertex}, {gl_shaders::kAntiAliasFragment});
+        program_.SetSampler("uScene", 0);
     }
-    program.Use();
-    glUniform2f(program.Uniform("uSourceTexel"), 1.0f / static_cast<float>(sourceW), 1.0f / static_cast<float>(sourceH));
-    glUniform2f(program.Uniform("uTargetSize"), static_cast<float>(targetW), static_cast<float>(targetH));
+    program_.Use();
+    glUniform2f(program_.Uniform("uSourceTexel"), 1.0f / static_cast<float>(sourceW), 1.0f / static_cast<float>(sourceH));
+    glUniform2f(program_.Uniform("uTargetSize"), static_cast<float>(targetW), static_cast<float>(targetH));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, colour);
     glViewport(0, 0, targetW, targetH);

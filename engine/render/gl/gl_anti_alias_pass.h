@@ -3,12 +3,8 @@
 // scene target's colour and writes into the bound framebuffer, blending each pixel on a
 // contrasting edge with its neighbours along that edge (the FXAA approach: luma from a cross of
 // neighbours, a step along the edge's direction, two or four taps). Pixels in flat areas are
-// copied unchanged. Nine texture reads a pixel; when the target is the scene's size, the five of
-// the neighbourhood texel by texel over a copy, and the other four only on edges. No depth, no
-// blending.
+// copied unchanged. Nine texture reads a pixel; no depth, no blending.
 #include <epoxy/gl.h>
-
-#include <array>
 
 #include "engine/render/gl/gl_program.h"
 
@@ -22,12 +18,11 @@ public:
     GlAntiAliasPass& operator=(const GlAntiAliasPass&) = delete;
 
     // Draws `colour` (a `sourceW`×`sourceH` texture with linear filtering) over the whole
-    // `targetW`×`targetH` viewport of the bound framebuffer. Of the same size, the framebuffer
-    // must hold a copy of `colour` already: only the pixels on edges are written then.
+    // `targetW`×`targetH` viewport of the bound framebuffer.
     void Draw(GLuint colour, int sourceW, int sourceH, int targetW, int targetH);
 
 private:
-    std::array<GlProgram, 2> programs_;  // scaling while smoothing; one texel per pixel
+    GlProgram program_;
     GLuint emptyVao_ = 0;
 };
 

@@ -314,8 +314,6 @@ void GlRenderer::DrawFrame(World&, const DrawList2D& overlay, FrameDrawStats& st
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (const Camera* camera : cameras) DrawCamera(*camera, shadow, sceneW, sceneH, stats);
     if (antiAliased) {
-        // At the window's size the smoothing writes only the pixels on edges, over a copy.
-        if (!scaled) target_->BlitToWindow(w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         antiAliasPass_->Draw(target_->ColourTexture(), sceneW, sceneH, w, h);
         ++stats.drawCalls;

@@ -337,29 +337,13 @@ const float kEdgeThresholdMin = 0.0312; // and at least this much (dark areas ke
 const float kReduceMul = 1.0 / 8.0;
 const float kReduceMin = 1.0 / 128.0;
 const float kSpanMax = 8.0;             // texels along the edge at most
-#if SAME_SIZE
-// One texel per pixel, over a copy of the scene already in the target: the neighbourhood is read
-// texel by texel (a filtered read costs a software rasteriser four), clamped at the edges as a
-// filtered read would be, and only the pixels on edges are written.
-vec3 Texel(ivec2 at, ivec2 last) { return texelFetch(uScene, clamp(at, ivec2(0), last), 0).rgb; }
-#endif
 void main() {
     vec2 uv = gl_FragCoord.xy / uTargetSize;
-#if SAME_SIZE
-    ivec2 at = ivec2(gl_FragCoord.xy);
-    ivec2 last = ivec2(uTargetSize) - 1;
-    vec3 rgbM = texelFetch(uScene, at, 0).rgb;
-    vec3 rgbNW = Texel(at + ivec2(-1, -1), last);
-    vec3 rgbNE = Texel(at + ivec2(1, -1), last);
-    vec3 rgbSW = Texel(at + ivec2(-1, 1), last);
-    vec3 rgbSE = Texel(at + ivec2(1, 1), last);
-#else
     vec3 rgbM = texture(uScene, uv).rgb;
     vec3 rgbNW = textureOffset(uScene, uv, ivec2(-1, -1)).rgb;
     vec3 rgbNE = textureOffset(uScene, uv, ivec2(1, -1)).rgb;
     vec3 rgbSW = textureOffset(uScene, uv, ivec2(-1, 1)).rgb;
     vec3 rgbSE = textureOffset(uScene, uv, ivec2(1, 1)).rgb;
-#endif
     // "North" is y - 1 here (one row down in GL's texture space): the edge's direction below
     // is worked out with these names.
     float lumaM = Luma(rgbM);
@@ -367,14 +351,8 @@ void main() {
     float lumaMin = min(lumaM, min(min(lumaNW, lumaNE), min(lumaSW, lumaSE)));
     float lumaMax = max(lumaM, max(max(lumaNW, lumaNE), max(lumaSW, lumaSE)));
     if (lumaMax - lumaMin < max(kEdgeThresholdMin, lumaMax * kEdgeThreshold)) {
-#if SAME_SIZE
-        // Flat: the copy already there stays (a software rasteriser skips the rest of the
-        // shader for a block of pixels that all stop here).
-        discard;
-#else
         fragColor = vec4(rgbM, 1.0);  // flat: exactly as drawn
         return;
-#endif
     }
     // Across the luma gradient is along the edge: blend the pixels that lie that way.
     vec2 dir = vec2(-((lumaNW + lumaNE) - (lumaSW + lumaSE)), (lumaNW + lumaSW) - (lumaNE + lumaSE));
