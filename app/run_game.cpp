@@ -484,7 +484,9 @@ int RunGame(const Options& options) {
             return 1;
         }
         SDL_SetWindowMinimumSize(window->Handle(), kSmallestWindowWidth, kSmallestWindowHeight);
-        engine::Log("window: " + Describe(wanted) + (windowSettings.vsync ? ", vsync" : ", no vsync") +
+        engine::Log("window: " + Describe(wanted) + (window->VsyncAccepted()        ? ", vsync"
+                                                            : windowSettings.vsync ? ", no vsync (the driver refused it)"
+                                                                                   : ", no vsync") +
                     (RunChoosesWindow(options) ? " (for this run)" : ""));
         rememberedWindow = wanted;
         ObserveWindow(*window, rememberedWindow);

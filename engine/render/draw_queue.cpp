@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/render/material.h"
@@ -124,6 +126,26 @@ void BuildDrawQueue(const std::vector<MeshRenderer*>& renderers, const DrawQueue
         }
         return a.distance < b.distance;
     });
+    if (!castersOnly) {
+        // Batches near to far (each by its nearest instance): what is near hides what is behind
+        // before that is shaded.
+        static thread_local std::vector<Candidate> sorted;
+        static thread_local std::vector<std::pair<size_t, size_t>> runs;  // first and last candidate of each batch
+        runs.clear();
+        for (size_t i = 0; i < opaque.size(); ++i) {
+            if (i == 0 || !SameBatch(opaque[i - 1], opaque[i], false))
+                runs.emplace_back(i, i);
+            else
+                runs.back().second = i;
+        }
+        std::stable_sort(runs.begin(), runs.end(), [](const std::pair<size_t, size_t>& a, const std::pair<size_t, size_t>& b) {
+            return opaque[a.first].distance < opaque[b.first].distance;
+        });
+        sorted.clear();
+        for (const auto& [first, last] : runs) sorted.insert(sorted.end(), opaque.begin() + static_cast<std::ptrdiff_t>(first),
+                                                            opaque.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+        opaque.swap(sorted);
+    }
     std::stable_sort(transparent.begin(), transparent.end(),
                      [](const Candidate& a, const Candidate& b) { return a.distance > b.distance; });
     out.instances.reserve(opaque.size() + transparent.size());

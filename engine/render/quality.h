@@ -8,7 +8,7 @@ struct QualitySettings {
     int level = 1;
     float resolutionScale = 1.0f;         // 3D pass size / window size (the 2D pass is always full size)
     int shadowMapSize = 1024;             // texels per side; 0: no shadows
-    int shadowFilterTaps = 4;             // shadow-map lookups per pixel (1, 4 or 9)
+    int shadowFilterTaps = 1;             // filtered shadow-map lookups per pixel (1, 4 or 9; 0 without shadows)
     float shadowDistanceScale = 0.6f;     // times the sun's shadowDistance: fewer casters nearer
     float drawDistanceMultiplier = 1.0f;  // times each camera's farClip
     float meshErrorPixels = 1.0f;         // how far a coarser version of a mesh may stray on screen

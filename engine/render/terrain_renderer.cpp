@@ -80,6 +80,7 @@ const std::shared_ptr<Mesh>& TerrainRenderer::SurfaceMesh() {
 void TerrainRenderer::Rebuild() {
     dirty_ = false;
     MeshData d;
+    layersShown_ = 0;
     const size_t count = heights_.size();
     d.positions.reserve(count);
     d.normals.reserve(count);
@@ -99,6 +100,9 @@ void TerrainRenderer::Rebuild() {
             w = {std::max(w.x, 0.0f), std::max(w.y, 0.0f), std::max(w.z, 0.0f), std::max(w.w, 0.0f)};
             const float sum = w.x + w.y + w.z + w.w;
             d.colors.push_back(sum > 1e-6f ? Vec4{w.x / sum, w.y / sum, w.z / sum, w.w / sum} : Vec4{1, 0, 0, 0});
+            const Vec4& n = d.colors.back();
+            layersShown_ |= (n.x > kLayerShown ? 1u : 0u) | (n.y > kLayerShown ? 2u : 0u) | (n.z > kLayerShown ? 4u : 0u) |
+                            (n.w > kLayerShown ? 8u : 0u);
         }
     const auto row = static_cast<uint32_t>(samplesX_);
     d.indices.reserve(static_cast<size_t>(samplesX_ - 1) * static_cast<size_t>(samplesZ_ - 1) * 6);

@@ -42,6 +42,10 @@ public:
     // The surface as a mesh (uvs 0..1 across, colours = normalised weights), rebuilt after a
     // change of heights or weights. nullptr before any heights. Cost O(samples) when rebuilt.
     const std::shared_ptr<Mesh>& SurfaceMesh();
+    // Bit i set: layer i shows somewhere on the surface (a weight above kLayerShown at some
+    // sample, after normalising). Up to date after SurfaceMesh().
+    unsigned LayersShown() const { return layersShown_; }
+    static constexpr float kLayerShown = 0.003f;  // a lighter weight is not drawn at all
 
     bool castShadows = true;
     bool receiveShadows = true;
@@ -61,6 +65,7 @@ private:
     std::array<TerrainLayer, kMaxLayers> layers_{};
     std::shared_ptr<Mesh> mesh_;
     bool dirty_ = false;
+    unsigned layersShown_ = 1;
 };
 
 }  // namespace engine

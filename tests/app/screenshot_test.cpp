@@ -18,6 +18,7 @@
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
+using ::testing::ContainsRegex;
 using ::testing::HasSubstr;
 
 namespace {
@@ -162,7 +163,8 @@ TEST_F(WindowedGameTest, TheRememberedWindowOpensAgainAndOneRunSizesAreNotKept) 
     auto run = RunWindowed({"--scene", "showcase", "--size", "640x360", "--seconds", "0.2", "--screenshot", once.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(sizeOf(once), "640x360");
-    EXPECT_THAT(run.err, HasSubstr("window: 640x360 centred, vsync (for this run)"));
+    // Xvfb's GLX refuses a swap interval: the log says so instead of claiming vsync.
+    EXPECT_THAT(run.err, ContainsRegex("window: 640x360 centred, (vsync|no vsync \\(the driver refused it\\)) \\(for this run\\)"));
     EXPECT_EQ(remembered(), "800x480");
 
     const auto again = dir.Path() / "again.png";

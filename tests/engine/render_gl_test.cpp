@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <utility>
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -181,7 +182,7 @@ TEST_F(RenderGlTest, OverlaysWithManyPicturesKeepEachOnesPicture) {
         EXPECT_EQ(plain.r, 255);
         EXPECT_EQ(plain.g, 0);
     }
-    EXPECT_EQ(Renderer().LastFrame().drawCalls, 2);  // 11 pictures (plain colour takes no slot): two batches
+    EXPECT_EQ(Renderer().LastFrame().drawCalls, 11);  // a picture a batch; plain colour takes none and joins the one before
     Renderer().Overlays().Remove(overlay);
 }
 
@@ -300,6 +301,42 @@ TEST_F(RenderGlTest, TerrainLayersBlendAndCanBeReplaced) {
     terrain.SetLayer(1, {engine::Texture::Create(engine::ImageData::Solid(2, 2, 0, 255, 0)), 1.0f, Color::White()});
     Frame();
     EXPECT_GT(At(kWidth / 2 + 60, kHeight / 2).g, At(kWidth / 2 + 60, kHeight / 2).b + 60);
+}
+
+TEST_F(RenderGlTest, TerrainsReadTheLayersTheirWeightsShowAfterEachChange) {
+    MakeCamera({0, 10, 0}, {90, 0, 0});  // straight down, −x on the left
+    World().CreateObject("Look").AddComponent<engine::RenderSettings>().ambientColor = Color::White();
+    auto& terrain = World().CreateObject("Ground").AddComponent<engine::TerrainRenderer>();
+    terrain.SetHeights(2, 2, 10.0f, {0, 0, 0, 0});
+    const std::array<uint8_t, 3> colours[] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const auto& c = colours[static_cast<size_t>(i)];
+        terrain.SetLayer(i, {engine::Texture::Create(engine::ImageData::Solid(2, 2, c[0], c[1], c[2])), 1.0f, Color::White()});
+    }
+    const struct {
+        int left, right;  // the layer at −x and at +x
+    } cases[] = {{0, 0}, {0, 3}, {2, 3}, {1, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.right));
+        auto one = [](int layer) {
+            engine::Vec4 w{0, 0, 0, 0};
+            (layer == 0 ? w.x : layer == 1 ? w.y : layer == 2 ? w.z : w.w) = 1.0f;
+            return w;
+        };
+        terrain.SetWeights({one(c.left), one(c.right), one(c.left), one(c.right)});
+        Frame();
+        for (const auto& [x, layer] : {std::pair{kWidth / 2 - 70, c.left}, std::pair{kWidth / 2 + 70, c.right}}) {
+            const Rgb p = At(x, kHeight / 2);
+            const auto& want = colours[static_cast<size_t>(layer)];
+            const int got[3] = {p.r, p.g, p.b};
+            for (int k = 0; k < 3; ++k) {  // the weights blend across the ground: its side's layer leads
+                if (want[static_cast<size_t>(k)] > 0)
+                    EXPECT_GT(got[k], 150) << x << " channel " << k;
+                else
+                    EXPECT_LT(got[k], 100) << x << " channel " << k;
+            }
+        }
+    }
 }
 
 TEST_F(RenderGlTest, TheHighestDepthCameraDrawsLastIntoItsViewport) {

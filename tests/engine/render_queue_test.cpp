@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -123,6 +125,30 @@ TEST_F(RenderQueueTest, SameMeshAndMaterialShareOneBatchWithAnInstanceEach) {
     EXPECT_EQ(queue.opaque[0].material, grey.get());
     EXPECT_EQ(queue.opaque[0].instanceCount, 4u);
     EXPECT_EQ(queue.instances[3].model[12], 3.0f);
+}
+
+TEST_F(RenderQueueTest, OpaqueBatchesComeNearToFarByTheirNearestInstance) {
+    // Made far first, so neither the order of making nor of the materials' ids decides.
+    const struct {
+        Vec3 at;
+        int material;
+    } boxes[] = {{{0, 0, 60}, 0}, {{2, 0, 40}, 1}, {{-2, 0, 20}, 2}, {{0, 1, 8}, 0}, {{1, 0, 30}, 3}};
+    std::vector<std::shared_ptr<engine::Material>> materials;
+    for (int i = 0; i < 4; ++i) materials.push_back(engine::Material::Create({0.2f * static_cast<float>(i), 0, 0, 1}));
+    for (const auto& b : boxes) Box(b.at, materials[static_cast<size_t>(b.material)]);
+    Build();
+    // Material 0's nearest box is 8 m away (its other at 60 m comes along in its batch).
+    const engine::Material* expected[] = {materials[0].get(), materials[2].get(), materials[3].get(), materials[1].get()};
+    ASSERT_EQ(queue.opaque.size(), 4u);
+    uint32_t total = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(queue.opaque[i].material, expected[i]) << i;
+        EXPECT_EQ(queue.opaque[i].firstInstance, total) << i;
+        total += queue.opaque[i].instanceCount;
+    }
+    EXPECT_EQ(queue.opaque[0].instanceCount, 2u);
+    EXPECT_EQ(queue.instances[0].model[14], 8.0f);  // nearest first within the batch too
+    EXPECT_EQ(queue.instances[1].model[14], 60.0f);
 }
 
 TEST_F(RenderQueueTest, RenderersSharingAMaterialSeeItsChanges) {

@@ -2,6 +2,8 @@
 // normalised layer weights, and layers swapped at run time.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/terrain_renderer.h"
@@ -70,6 +72,28 @@ TEST_F(RenderTerrainTest, SurfaceMeshFollowsTheHeightsWithNormalisedWeights) {
     for (size_t i = 0; i < d.indices.size(); i += 3) {
         const auto a = d.positions[d.indices[i]], b = d.positions[d.indices[i + 1]], c = d.positions[d.indices[i + 2]];
         EXPECT_GT(Cross(b - a, c - a).y, 0.0f);
+    }
+}
+
+TEST_F(RenderTerrainTest, LayersShownAreThoseWithAWeightThatIsDrawnSomewhere) {
+    ASSERT_TRUE(terrain.SetHeights(2, 2, 2.0f, {0, 0, 0, 0}));
+    const struct {
+        const char* what;
+        std::vector<Vec4> weights;
+        unsigned shown;
+    } cases[] = {
+        {"no weights: layer 0", {}, 1u},
+        {"all zero reads as layer 0", {{0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}, 1u},
+        {"layers 1 and 3", {{0, 1, 0, 0}, {0, 1, 0, 0}, {0, 0, 0, 2}, {0, 3, 0, 0}}, 10u},
+        {"a trace below what is drawn", {{1, 0, 0.002f, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}}, 1u},
+        {"light after normalising", {{0, 0, 0.02f, 0}, {10, 0, 0.02f, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}}, 5u},
+        {"everything", {{1, 1, 1, 1}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}}, 15u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(terrain.SetWeights(c.weights));
+        ASSERT_NE(terrain.SurfaceMesh(), nullptr);
+        EXPECT_EQ(terrain.LayersShown(), c.shown);
     }
 }
 

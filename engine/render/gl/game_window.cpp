@@ -69,6 +69,7 @@ std::unique_ptr<GameWindow> GameWindow::Open(const WindowSettings& settings, std
     const bool offscreen = std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") == 0;
     const bool vsyncOn = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+    w->vsyncAccepted_ = vsyncOn;
     w->waitsForDisplay_ = vsyncOn && !offscreen;
     w->description_ = std::string(reinterpret_cast<const char*>(glGetString(GL_RENDERER))) + ", OpenGL " +
                       reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " (SDL video driver " +

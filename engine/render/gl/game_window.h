@@ -57,6 +57,9 @@ public:
     // True when presenting waits for the display's refresh (false without vsync, or on SDL's
     // offscreen driver, whose presents return at once).
     bool WaitsForDisplay() const { return waitsForDisplay_; }
+    // True when the driver accepted a swap interval of 1 (asked for and not refused: Xvfb's GLX,
+    // for one, refuses it).
+    bool VsyncAccepted() const { return vsyncAccepted_; }
     // The display's refresh rate, Hz (60 when unknown).
     int RefreshRateHz() const;
     // Shows the back buffer. Cost: the driver's (may wait for vsync).
@@ -68,6 +71,7 @@ private:
     GameWindow() = default;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
+    bool vsyncAccepted_ = false;
     bool waitsForDisplay_ = false;
     std::string description_;
 };

@@ -42,15 +42,17 @@ GlProgram& GlMeshPass::Lit(int taps) {
     return it->second;
 }
 
-GlProgram& GlMeshPass::Terrain(int taps) {
-    auto [it, added] = terrain_.try_emplace(taps);
+GlProgram& GlMeshPass::Terrain(int taps, unsigned layers) {
+    layers &= (1u << TerrainRenderer::kMaxLayers) - 1u;
+    auto [it, added] = terrain_.try_emplace(taps * 16 + static_cast<int>(layers));
     if (added) {
         it->second.Build("terrain", {gl_shaders::kFrameBlock, gl_shaders::kMeshVertex},
-                         {gl_shaders::kFrameBlock, gl_shaders::kLighting, gl_shaders::kTerrainFragment}, TapsDefine(taps));
+                         {gl_shaders::kFrameBlock, gl_shaders::kLighting, gl_shaders::kTerrainFragment},
+                         TapsDefine(taps) + "#define LAYERS " + std::to_string(layers) + "\n");
         it->second.BindBlock(kFrameBlockName, kFrameBlockBinding);
         it->second.SetSampler("uShadowMap", kShadowUnit);
-        const char* layers[TerrainRenderer::kMaxLayers] = {"uLayer0", "uLayer1", "uLayer2", "uLayer3"};
-        for (int i = 0; i < TerrainRenderer::kMaxLayers; ++i) it->second.SetSampler(layers[i], kFirstLayerUnit + i);
+        const char* samplers[TerrainRenderer::kMaxLayers] = {"uLayer0", "uLayer1", "uLayer2", "uLayer3"};
+        for (int i = 0; i < TerrainRenderer::kMaxLayers; ++i) it->second.SetSampler(samplers[i], kFirstLayerUnit + i);
     }
     return it->second;
 }
@@ -139,8 +141,6 @@ int64_t GlMeshPass::DrawTerrainSurface(TerrainRenderer& terrain, GlPassContext& 
 
 void GlMeshPass::DrawTerrains(const std::vector<TerrainRenderer*>& terrains, const Frustum& frustum, GlPassContext& ctx) {
     if (terrains.empty()) return;
-    GlProgram& program = Terrain(ctx.shadowTaps);
-    program.Use();
     glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
@@ -157,6 +157,8 @@ void GlMeshPass::DrawTerrains(const std::vector<TerrainRenderer*>& terrains, con
             ++ctx.stats.objectsCulled;
             continue;
         }
+        GlProgram& program = Terrain(ctx.shadowTaps, terrain->LayersShown());
+        program.Use();
         float scales[TerrainRenderer::kMaxLayers];
         for (int i = 0; i < TerrainRenderer::kMaxLayers; ++i) {
             const TerrainLayer& layer = terrain->Layer(i);

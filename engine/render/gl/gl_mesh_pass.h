@@ -51,7 +51,7 @@ public:
 
 private:
     GlProgram& Lit(int taps);
-    GlProgram& Terrain(int taps);
+    GlProgram& Terrain(int taps, unsigned layers);  // layers: a bit for each layer read
     void DrawBatches(const std::vector<DrawBatch>& batches, GlPassContext& ctx);
     // One instanced draw of a batch from the current queue's instances; returns its triangles.
     int64_t DrawInstanced(const DrawBatch& b, GlPassContext& ctx);

@@ -66,7 +66,7 @@ bool GlOverlayPass::Valid(const DrawList2D& list, const DrawCommand2D& c) {
 
 void GlOverlayPass::Draw(const DrawList2D& list, int widthPx, int heightPx, GlTextureCache& textures, FrameDrawStats& stats) {
     if (list.commands.empty() || list.vertices.empty()) return;
-    // Regroup the commands into batches of up to eight pictures, copying each vertex with the
+    // Regroup the commands into batches of up to kTexturesPerDraw pictures, copying each vertex with the
     // slot of its command's picture (a vertex used with two pictures is copied twice). Plain
     // colour takes no slot.
     gpuVertices_.clear();

@@ -18,7 +18,10 @@ namespace engine {
 
 class GlOverlayPass {
 public:
-    static constexpr int kTexturesPerDraw = 8;
+    // Pictures a draw call may pick from per vertex. One: a software rasteriser reads every
+    // picture a draw could pick for every pixel it covers, which costs far more than the calls
+    // saved (the 2D pass covers about half the window).
+    static constexpr int kTexturesPerDraw = 1;
 
     GlOverlayPass();
     ~GlOverlayPass();
@@ -41,7 +44,7 @@ private:
         uint32_t firstIndex = 0, indexCount = 0;
     };
     bool Valid(const DrawList2D& list, const DrawCommand2D& c);
-    // The program reading `pictures` pictures (0..8), built on first use.
+    // The program reading `pictures` pictures (0..kTexturesPerDraw), built on first use.
     GlProgram& Program(int pictures);
 
     std::array<GlProgram, kTexturesPerDraw + 1> programs_;

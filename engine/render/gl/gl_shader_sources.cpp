@@ -145,10 +145,20 @@ void main() {
     vec2 p = vWorld.xz;
     vec4 w = vWeights;
     vec3 albedo = vec3(0.0);
+    // LAYERS: a bit for each layer the surface shows anywhere; only those are read (a software
+    // rasteriser reads both sides of a branch).
+#if (LAYERS & 1) != 0
     if (w.x > 0.003) albedo += w.x * ToLinear(texture(uLayer0, p * uLayerScale.x).rgb * uTint0.rgb);
+#endif
+#if (LAYERS & 2) != 0
     if (w.y > 0.003) albedo += w.y * ToLinear(texture(uLayer1, p * uLayerScale.y).rgb * uTint1.rgb);
+#endif
+#if (LAYERS & 4) != 0
     if (w.z > 0.003) albedo += w.z * ToLinear(texture(uLayer2, p * uLayerScale.z).rgb * uTint2.rgb);
+#endif
+#if (LAYERS & 8) != 0
     if (w.w > 0.003) albedo += w.w * ToLinear(texture(uLayer3, p * uLayerScale.w).rgb * uTint3.rgb);
+#endif
     vec3 n = normalize(vNormal);
     fragColor = vec4(ToDisplay(Shade(albedo, vWorld, n, 0.04, 16.0)), 1.0);
 }
@@ -262,8 +272,9 @@ void main() {
 }
 )";
 
-// Up to eight pictures per draw call, picked per vertex (slot −1: plain colour). PICTURES is
-// how many the draw uses: only those are read, as a software rasteriser reads every branch.
+// Up to GlOverlayPass::kTexturesPerDraw (at most eight) pictures per draw call, picked per
+// vertex (slot −1: plain colour). PICTURES is how many the draw uses: only those are read, as a
+// software rasteriser reads every branch.
 const char* const kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
