@@ -131,11 +131,37 @@ void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& 
     out.ground = &ground;
 }
 
+// The snow the plough threw up along both edges of a Snow road: a low ridge beyond each kerb,
+// laid flat where the ground falls away under the road (a bridge, a causeway).
+void BuildSnowBanks(engine::World& world, GameObject& road, const LevelDefinition& level, const game::LevelRoad& def) {
+    static const std::shared_ptr<engine::Material> snow = [] {
+        auto m = engine::Material::Create({0.93f, 0.95f, 0.98f, 1.0f}, engine::textures::Snow());
+        m->specular = 0.25f;
+        return m;
+    }();
+    const float halfWidth = def.widthM * 0.5f;
+    for (const float side : {-1.0f, 1.0f}) {
+        const float inner = side * (halfWidth + 0.25f), outer = side * (halfWidth + 2.9f);
+        std::vector<float> heights;
+        for (size_t i = 0; i < def.points.size(); ++i) {
+            const Vec3 before = def.points[i > 0 ? i - 1 : i], after = def.points[i + 1 < def.points.size() ? i + 1 : i];
+            const Vec3 tangent = engine::Normalized(Vec3{after.x - before.x, 0.0f, after.z - before.z});
+            const Vec3 mid = def.points[i] + Vec3{tangent.z, 0.0f, -tangent.x} * ((inner + outer) * 0.5f);
+            const float drop = def.points[i].y - FlattenedGroundHeight(level, mid.x, mid.z);
+            heights.push_back(0.55f * (1.0f - engine::SmoothStep(0.3f, 0.8f, drop)) * (0.85f + 0.3f * std::fabs(std::sin(static_cast<float>(i) * 1.7f))));
+        }
+        GameObject& bank = world.CreateObject("SnowBank", &road);
+        bank.AddComponent<engine::MeshRenderer>(Ridge(def.points, heights, std::min(inner, outer), std::max(inner, outer), 9.0f), snow)
+            .castShadows = false;
+    }
+}
+
 void BuildRoads(engine::World& world, GameObject& root, const LevelDefinition& level, const RoadLook& look) {
     GameObject& roads = world.CreateObject("Roads", &root);
     for (const auto& road : level.roads) {
         if (road.points.size() < 2) continue;
         GameObject& o = world.CreateObject(road.name.empty() ? "Road" : road.name, &roads);
+        if (level.mode == game::LevelMode::Snow) BuildSnowBanks(world, o, level, road);
         const float halfWidth = road.widthM * 0.5f;
         o.AddComponent<engine::MeshRenderer>(Strip(road.points, -halfWidth, halfWidth, kRoadLift, kRoadTileM), look.surface)
             .castShadows = false;
