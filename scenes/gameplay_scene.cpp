@@ -236,7 +236,8 @@ void BuildGamePlayScene(engine::World& world) {
     auto& look = world.CreateObject("RenderSettings").AddComponent<engine::RenderSettings>();
     ApplyModeFog(look, chosen.mode);
     GameObject& sun = world.CreateObject("Sun");
-    sun.SetLocalRotation(LookFromTo({0, 0, 0}, {0.5f, -0.66f, 0.55f}));
+    // A morning sun, low enough that its disc shows over the road ahead now and then.
+    sun.SetLocalRotation(LookFromTo({0, 0, 0}, {0.64f, -0.26f, 0.72f}));
     auto& light = sun.AddComponent<engine::DirectionalLight>();
     ApplyModeSun(light, chosen.mode);
     light.shadowDistance = 80.0f;

@@ -491,20 +491,20 @@ std::shared_ptr<engine::Texture> FieldTexture(uint32_t look) {
                     g = 0.22f + 0.08f * row + 0.04f * n + 0.03f * fine;
                     b = 0.15f + 0.05f * row + 0.03f * n;
                     break;
-                case 1:  // young crop: green rows over brown earth
-                    r = 0.26f - 0.10f * row + 0.05f * n;
-                    g = 0.30f + 0.22f * row + 0.08f * n + 0.04f * fine;
-                    b = 0.13f + 0.02f * row;
+                case 1:  // young crop: bright green rows over brown earth
+                    r = 0.30f + 0.12f * row + 0.05f * n;
+                    g = 0.24f + 0.40f * row + 0.08f * n + 0.04f * fine;
+                    b = 0.14f + 0.02f * row;
                     break;
                 case 2:  // ripe grain: gold, a little rippled
                     r = 0.72f + 0.08f * n + 0.05f * fine - 0.04f * row;
                     g = 0.60f + 0.07f * n + 0.04f * fine - 0.04f * row;
                     b = 0.28f + 0.04f * n;
                     break;
-                default:  // meadow: fresh green, mottled, flecked with flowers
-                    r = 0.34f + 0.10f * n + 0.05f * fine;
-                    g = 0.52f + 0.10f * n + 0.06f * fine;
-                    b = 0.20f + 0.04f * n;
+                default:  // meadow: pale, dry green, mottled, flecked with flowers
+                    r = 0.50f + 0.10f * n + 0.05f * fine;
+                    g = 0.58f + 0.08f * n + 0.05f * fine;
+                    b = 0.28f + 0.04f * n;
                     if (fine > 0.8f) { r += 0.35f; g += 0.3f; b += 0.2f; }
                     break;
             }
