@@ -29,8 +29,8 @@ std::shared_ptr<engine::Mesh> Strip(const std::vector<Vec3>& points, float from,
     return engine::Mesh::Create(std::move(data), "road");
 }
 
-std::shared_ptr<engine::Mesh> Ridge(const std::vector<Vec3>& points, const std::vector<float>& heights, float from, float to,
-                                    float tileM) {
+std::shared_ptr<engine::Mesh> Ridge(const std::vector<Vec3>& points, const std::vector<Vec3>& sides, const std::vector<float>& heights,
+                                    float from, float to, float tileM) {
     // The profile across, from `from` to `to`: offset fraction and height fraction.
     static constexpr float kAcross[5] = {0.0f, 0.2f, 0.5f, 0.8f, 1.0f};
     static constexpr float kUp[5] = {-0.15f, 0.7f, 1.0f, 0.7f, -0.15f};
@@ -38,10 +38,7 @@ std::shared_ptr<engine::Mesh> Ridge(const std::vector<Vec3>& points, const std::
     float along = 0.0f;
     const float width = to - from;
     for (size_t i = 0; i < points.size(); ++i) {
-        const Vec3 before = points[i > 0 ? i - 1 : i], after = points[i + 1 < points.size() ? i + 1 : i];
-        Vec3 tangent = engine::Normalized(Vec3{after.x - before.x, 0.0f, after.z - before.z});
-        if (engine::Length(tangent) == 0.0f) tangent = {0.0f, 0.0f, 1.0f};
-        const Vec3 across{tangent.z, 0.0f, -tangent.x};
+        const Vec3 across = i < sides.size() ? sides[i] : Vec3{1.0f, 0.0f, 0.0f};
         if (i > 0) along += engine::Length(points[i] - points[i - 1]);
         const float h = i < heights.size() ? std::max(heights[i], 0.0f) : 0.0f;
         for (int k = 0; k < 5; ++k) {

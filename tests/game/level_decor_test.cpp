@@ -363,6 +363,40 @@ TEST_P(LevelDecorFileTest, MergedSceneryIsDrawnOffTheRoadsAndTheWater) {
     }
 }
 
+// A Snow road has its plough's banks along both edges, off the asphalt, and none where the bus
+// pulls in at a stop or the drop point; no other mode has them.
+TEST_P(LevelDecorFileTest, SnowBanksLineSnowRoadsButLeaveTheStopsClear) {
+    engine::World world;
+    scenes::RoadLook look{engine::Material::Create(engine::Color::White()), engine::Material::Create(engine::Color::White())};
+    scenes::LevelObjects objects = scenes::BuildLevelWorld(world, level, look, "Level", scenes::kPassengerLayer);
+    size_t banks = 0, raised = 0;
+    for (const engine::MeshRenderer* r : objects.root->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        if (r->Object().Name() != "SnowBank") continue;
+        ++banks;
+        ASSERT_TRUE(r->mesh);
+        for (const Vec3& p : r->mesh->Data().positions) {
+            const game::RoadNearby road = game::NearestRoadEdge(level, p.x, p.z);
+            ASSERT_GE(road.edgeDistance, 0.2f - kToleranceM) << "a bank on the asphalt at " << p.x << "," << p.z;
+            const float above = p.y - road.height;
+            raised += above > 0.2f;
+            std::vector<game::LevelVolume> bays{level.dropPoint};
+            for (const auto& stop : level.stops) bays.push_back(stop.volume);
+            for (const auto& bay : bays) {
+                const float reach = std::max(bay.size.x, bay.size.z) * 0.5f;
+                if (Flat(p, bay.pose.position) < reach + 4.0f) {
+                    ASSERT_LE(above, 0.05f) << "a bank at a stop, " << p.x << "," << p.z;
+                }
+            }
+        }
+    }
+    if (level.mode == game::LevelMode::Snow) {
+        EXPECT_GE(banks, level.roads.size()) << "a junction may break a bank, but every road has them";
+        EXPECT_GT(raised, 0u);
+    } else {
+        EXPECT_EQ(banks, 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LevelDecorFileTest, ::testing::ValuesIn(LevelFiles()), [](const auto& param) {
     return param.param.parent_path().filename().string() + param.param.stem().string();
 });
