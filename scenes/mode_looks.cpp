@@ -86,10 +86,10 @@ ModeAtmosphere AtmosphereOf(game::LevelMode mode) {
         case game::LevelMode::Snow:
             return {FogMode::Exponential, {0.86f, 0.88f, 0.92f, 1}, 0.0075f, {0.66f, 0.70f, 0.78f, 1}, {0.92f, 0.94f, 1.0f, 1}, 0.75f};
         case game::LevelMode::City:
-            return {FogMode::ExponentialSquared, {0.88f, 0.81f, 0.70f, 1}, 0.004f, {0.60f, 0.58f, 0.58f, 1}, {1.0f, 0.90f, 0.76f, 1}, 1.2f};
+            return {FogMode::ExponentialSquared, {0.88f, 0.81f, 0.70f, 1}, 0.004f, {0.54f, 0.52f, 0.52f, 1}, {1.0f, 0.90f, 0.76f, 1}, 1.0f};
         case game::LevelMode::Green:
         default:
-            return {FogMode::ExponentialSquared, {0.72f, 0.82f, 0.93f, 1}, 0.0042f, {0.58f, 0.63f, 0.71f, 1}, {1.0f, 0.94f, 0.84f, 1}, 1.3f};
+            return {FogMode::ExponentialSquared, {0.72f, 0.82f, 0.93f, 1}, 0.0042f, {0.50f, 0.55f, 0.63f, 1}, {1.0f, 0.95f, 0.86f, 1}, 1.05f};
     }
 }
 
