@@ -236,9 +236,14 @@ void BuildGamePlayScene(engine::World& world) {
     auto& look = world.CreateObject("RenderSettings").AddComponent<engine::RenderSettings>();
     ApplyModeFog(look, chosen.mode);
     GameObject& sun = world.CreateObject("Sun");
-    sun.SetLocalRotation(LookFromTo({0, 0, 0}, {0.5f, -0.66f, 0.55f}));
+    // A morning sun, low enough that its disc shows over the road ahead now and then.
+    sun.SetLocalRotation(LookFromTo({0, 0, 0}, {0.64f, -0.26f, 0.72f}));
     auto& light = sun.AddComponent<engine::DirectionalLight>();
     ApplyModeSun(light, chosen.mode);
+    // So low a sun lights flat ground at a glancing angle: a stronger sun and more sky light
+    // keep the roads and fields as bright as under a high one.
+    light.intensity *= 1.22f;
+    look.ambientColor = {look.ambientColor.r * 1.14f, look.ambientColor.g * 1.14f, look.ambientColor.b * 1.12f, 1.0f};
     light.shadowDistance = 80.0f;
     light.shadowStrength = 0.75f;
 

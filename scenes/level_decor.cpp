@@ -250,7 +250,17 @@ void PlanHomesteads(Planner& planner, Rng& rng, int wanted, bool snow, std::vect
         if (rng.Unit() < 0.6f) {
             const float along = rng.Unit() < 0.5f ? -12.5f : 12.5f;
             DecorItem barn{DecorKind::Barn, house.position + spot.dir * along + away * 3.0f, yaw, 5.2f, 4.4f, 8.0f, rng.Next() % 2};
-            planner.Place(barn, out);
+            // A silo or two stands beside a Green farm's barn, on its far side from the house.
+            if (planner.Place(barn, out) && !snow && rng.Unit() < 0.75f) {
+                const float r = rng.Range(2.0f, 2.6f), h = rng.Range(10.0f, 14.0f);
+                const Vec3 beyond = spot.dir * (along > 0.0f ? 1.0f : -1.0f);
+                DecorItem silo{DecorKind::Silo, barn.position + beyond * (5.2f + 1.2f + r) + away * rng.Range(-2.0f, 2.0f), yaw, r, r, h,
+                               rng.Next() % 2};
+                if (planner.Place(silo, out) && rng.Unit() < 0.4f) {
+                    silo.position = silo.position + away * (2.0f * r + 1.3f);
+                    planner.Place(silo, out);
+                }
+            }
         }
         if (!snow || rng.Unit() < 0.5f) {
             const float length = rng.Range(16.0f, 26.0f);
@@ -258,6 +268,68 @@ void PlanHomesteads(Planner& planner, Rng& rng, int wanted, bool snow, std::vect
             planner.Place(fence, out);
         }
     }
+}
+
+// Farmland along the roads: blocks of long strips running away from the road, each its own crop,
+// a hedge or a fence between neighbours and a fence along the front, set back off the verge.
+void PlanFarmland(Planner& planner, Rng& rng, std::vector<DecorItem>& out) {
+    constexpr float kFrontFenceM = 10.6f;  // from the road's edge to the front fence
+    constexpr float kFieldFromM = 12.0f;   // from the road's edge to the fields
+    constexpr float kBetweenM = 3.2f;      // between two strips, where the hedge or fence runs
+    size_t fields = 0;
+    for (const auto& road : planner.Level().roads) {
+        const auto spots = planner.Walk(road, 10.0f);
+        for (const float side : {-1.0f, 1.0f}) {
+            size_t next = static_cast<size_t>(rng.Next() % 4);
+            while (next < spots.size() && fields < 60) {
+                const auto& spot = spots[next];
+                const Vec3 away = Vec3{spot.dir.z, 0.0f, -spot.dir.x} * side;
+                const float yaw = YawOf(spot.dir);
+                const int strips = 2 + static_cast<int>(rng.Next() % 3);
+                float along = 0.0f;
+                int laid = 0;
+                uint32_t look = rng.Next() % kFieldLooks;
+                for (int k = 0; k < strips; ++k) {
+                    const float width = rng.Range(14.0f, 24.0f), depth = rng.Range(40.0f, 75.0f);
+                    const Vec3 centre = spot.at + spot.dir * (along + width * 0.5f) + away * (spot.halfWidth + kFieldFromM + depth * 0.5f);
+                    look = (look + 1 + rng.Next() % (kFieldLooks - 1)) % kFieldLooks;  // never two of a kind side by side
+                    if (!planner.Place({DecorKind::Field, centre, yaw, depth * 0.5f, width * 0.5f, 0.0f, look}, out)) break;
+                    ++laid;
+                    ++fields;
+                    along += width + kBetweenM;
+                    if (k + 1 < strips) {  // the boundary to the next strip, running away from the road
+                        const Vec3 edge = spot.at + spot.dir * (along - kBetweenM * 0.5f) +
+                                          away * (spot.halfWidth + kFieldFromM + depth * 0.5f);
+                        if (rng.Unit() < 0.55f)
+                            planner.Place({DecorKind::Hedge, edge, yaw + 90.0f, 0.5f, depth * 0.5f, rng.Range(1.4f, 2.0f), rng.Next() % 2}, out);
+                        else
+                            planner.Place({DecorKind::Fence, edge, yaw + 90.0f, 0.2f, depth * 0.5f, 1.2f, 0}, out);
+                    }
+                }
+                if (laid > 0) {
+                    const float length = along - kBetweenM;
+                    const Vec3 front = spot.at + spot.dir * (length * 0.5f) + away * (spot.halfWidth + kFrontFenceM);
+                    planner.Place({DecorKind::Fence, front, yaw, 0.2f, length * 0.5f, 1.2f, 0}, out);
+                }
+                next += static_cast<size_t>(laid > 0 ? along / 10.0f + 3.0f + static_cast<float>(rng.Next() % 10) : 2.0f);
+            }
+        }
+    }
+}
+
+// Marker poles along both edges of the ploughed roads, beyond the snow banks, so that the road's
+// line shows from afar.
+void PlanSnowPoles(Planner& planner, std::vector<DecorItem>& out) {
+    constexpr float kFromEdgeM = 3.4f, kEveryM = 36.0f;
+    int poles = 0;
+    for (const auto& road : planner.Level().roads)
+        for (const auto& spot : planner.Walk(road, kEveryM * 0.5f)) {
+            const float side = (poles % 2 == 0) ? 1.0f : -1.0f;  // each side every kEveryM, staggered
+            const Vec3 away = Vec3{spot.dir.z, 0.0f, -spot.dir.x} * side;
+            ++poles;
+            if (poles > 240) return;
+            planner.Place({DecorKind::SnowPole, spot.at + away * (spot.halfWidth + kFromEdgeM), YawOf(spot.dir), 0.08f, 0.08f, 2.2f, 0}, out);
+        }
 }
 
 // Spots over the whole ground on a jittered grid, shuffled, with their distance to the roads.
@@ -290,6 +362,7 @@ float Woodland(const LevelDefinition& level, const Spot& s, uint32_t seed) {
 
 void PlanGreen(Planner& planner, Rng& rng, uint32_t seed, std::vector<DecorItem>& out) {
     PlanHomesteads(planner, rng, 3 + static_cast<int>(rng.Next() % 3), false, out);
+    PlanFarmland(planner, rng, out);
     const auto spots = ScatterSpots(planner, rng, 8.0f, RoadClearance(DecorKind::Tree), 110.0f);
     int trees = 0, bushes = 0;
     for (const Spot& s : spots) {
@@ -311,6 +384,7 @@ void PlanGreen(Planner& planner, Rng& rng, uint32_t seed, std::vector<DecorItem>
 
 void PlanSnow(Planner& planner, Rng& rng, uint32_t seed, std::vector<DecorItem>& out) {
     PlanHomesteads(planner, rng, 3 + static_cast<int>(rng.Next() % 2), true, out);
+    PlanSnowPoles(planner, out);
     const auto spots = ScatterSpots(planner, rng, 8.0f, RoadClearance(DecorKind::Pine), 110.0f);
     int pines = 0, rocks = 0;
     for (const Spot& s : spots) {
@@ -398,6 +472,56 @@ std::shared_ptr<engine::Mesh> BuildingBox() {
     return engine::Mesh::Create(std::move(d), "Building");
 }
 
+// A field's picture, 128² tiling every 8 m: u runs along the road, v away from it, so that the
+// rows run away from the road as a driver sees farmland. Looks as kFieldLooks orders them.
+std::shared_ptr<engine::Texture> FieldTexture(uint32_t look) {
+    engine::ImageData img;
+    img.width = img.height = 128;
+    img.rgba.assign(128 * 128 * 4, 255);
+    const uint32_t seed = 61u + look * 13u;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const float u = static_cast<float>(x) / 128.0f, v = static_cast<float>(y) / 128.0f;
+            const float n = engine::textures::TileableNoise(u, v, 4, 3, seed), fine = engine::textures::TileableNoise(u, v, 32, 1, seed + 1);
+            const float row = 0.5f + 0.5f * std::cos(u * 6.28318531f * 16.0f);  // 16 rows a tile: half a metre apart
+            float r = 0, g = 0, b = 0;
+            switch (look) {
+                case 0:  // ploughed earth: dark furrows, lighter ridges
+                    r = 0.30f + 0.12f * row + 0.06f * n + 0.04f * fine;
+                    g = 0.22f + 0.08f * row + 0.04f * n + 0.03f * fine;
+                    b = 0.15f + 0.05f * row + 0.03f * n;
+                    break;
+                case 1:  // young crop: bright green rows over brown earth
+                    r = 0.30f + 0.12f * row + 0.05f * n;
+                    g = 0.24f + 0.40f * row + 0.08f * n + 0.04f * fine;
+                    b = 0.14f + 0.02f * row;
+                    break;
+                case 2:  // ripe grain: gold, a little rippled
+                    r = 0.72f + 0.08f * n + 0.05f * fine - 0.04f * row;
+                    g = 0.60f + 0.07f * n + 0.04f * fine - 0.04f * row;
+                    b = 0.28f + 0.04f * n;
+                    break;
+                default:  // meadow: pale, dry green, mottled, flecked with flowers
+                    r = 0.50f + 0.10f * n + 0.05f * fine;
+                    g = 0.58f + 0.08f * n + 0.05f * fine;
+                    b = 0.28f + 0.04f * n;
+                    if (fine > 0.8f) { r += 0.35f; g += 0.3f; b += 0.2f; }
+                    break;
+            }
+            const size_t i = (static_cast<size_t>(y) * 128 + static_cast<size_t>(x)) * 4;
+            img.rgba[i] = static_cast<uint8_t>(std::clamp(r, 0.0f, 1.0f) * 255.0f);
+            img.rgba[i + 1] = static_cast<uint8_t>(std::clamp(g, 0.0f, 1.0f) * 255.0f);
+            img.rgba[i + 2] = static_cast<uint8_t>(std::clamp(b, 0.0f, 1.0f) * 255.0f);
+        }
+    return engine::textures::MakeGroundTexture(std::move(img));
+}
+
+std::shared_ptr<engine::Material> FieldMaterial(uint32_t look) {
+    auto m = engine::Material::Create(Color::White(), FieldTexture(look));
+    m->specular = 0.02f;
+    return m;
+}
+
 // The meshes and materials one call shares among all its items.
 struct Kit {
     std::shared_ptr<engine::Mesh> cube = engine::primitives::Cube();
@@ -429,6 +553,13 @@ struct Kit {
     std::shared_ptr<engine::Material> roofTop = Paint({0.36f, 0.36f, 0.38f, 1}, 0.1f);
     std::shared_ptr<engine::Material> lampPost = Paint({0.22f, 0.24f, 0.26f, 1}, 0.5f);
     std::shared_ptr<engine::Material> lampHead = Glow({1.0f, 0.93f, 0.75f, 1});
+    std::shared_ptr<engine::Material> hedge = Paint({0.17f, 0.33f, 0.13f, 1}, 0.03f);
+    std::shared_ptr<engine::Material> hedgeDark = Paint({0.13f, 0.27f, 0.12f, 1}, 0.03f);
+    std::array<std::shared_ptr<engine::Material>, 2> silo{Paint({0.70f, 0.72f, 0.74f, 1}, 0.5f), Paint({0.84f, 0.82f, 0.76f, 1}, 0.1f)};
+    std::shared_ptr<engine::Material> poleBody = Paint({0.90f, 0.36f, 0.10f, 1}, 0.2f);
+    std::shared_ptr<engine::Material> poleBand = Paint({0.08f, 0.08f, 0.09f, 1}, 0.2f);
+    std::shared_ptr<engine::Material> poleTop = Glow({1.0f, 0.95f, 0.72f, 1});
+    std::array<std::shared_ptr<engine::Material>, kFieldLooks> fields{FieldMaterial(0), FieldMaterial(1), FieldMaterial(2), FieldMaterial(3)};
     std::shared_ptr<engine::Texture> facade = engine::textures::Facade();
     std::map<std::pair<uint32_t, int>, std::shared_ptr<engine::Material>> facades;  // (colour, floors)
 
@@ -457,6 +588,10 @@ const char* KindName(DecorKind kind) {
         case DecorKind::Rock: return "Rock";
         case DecorKind::Building: return "Building";
         case DecorKind::StreetLamp: return "StreetLamp";
+        case DecorKind::Field: return "Field";
+        case DecorKind::Hedge: return "Hedge";
+        case DecorKind::Silo: return "Silo";
+        case DecorKind::SnowPole: return "SnowPole";
     }
     return "Decor";
 }
@@ -503,6 +638,133 @@ void BuildGabled(engine::World& world, GameObject& house, const Kit& kit, Vec3 s
     Piece(world, &house, "Door", kit.cube, kit.dark, {w * 0.18f, 1.1f, -d * 0.5f - 0.03f}, {1.1f, 2.2f, 0.1f});
     Piece(world, &house, "Window", kit.cube, lit ? kit.litWindow : kit.window, {-w * 0.24f, h * 0.55f, -d * 0.5f - 0.03f}, {1.3f, 1.1f, 0.1f});
     if (chimney) Piece(world, &house, "Chimney", kit.cube, kit.brick, {w * 0.3f, h + rise * 1.6f, d * 0.2f}, {0.7f, 1.8f, 0.7f});
+}
+
+// The fields, fences, hedges and poles of one square of the ground, as one mesh per material in
+// world space: a few draws for hundreds of pieces, and the square's bounds to cull by.
+class MergedParts {
+public:
+    // A copy of `mesh` scaled by `size`, turned by `yawDeg` and put at `at`.
+    void Add(const std::shared_ptr<engine::Material>& material, const engine::Mesh& mesh, Vec3 at, float yawDeg, Vec3 size) {
+        engine::MeshData& out = parts_[material];
+        const engine::MeshData& in = mesh.Data();
+        const Vec3 right = Right(yawDeg), forward = game::YawForward(yawDeg);
+        const auto base = static_cast<uint32_t>(out.positions.size());
+        for (size_t i = 0; i < in.positions.size(); ++i) {
+            const Vec3 p = in.positions[i];
+            out.positions.push_back(at + right * (p.x * size.x) + Vec3{0.0f, p.y * size.y, 0.0f} + forward * (p.z * size.z));
+            const Vec3 n = in.normals[i];
+            out.normals.push_back(engine::Normalized(right * (n.x / size.x) + Vec3{0.0f, n.y / size.y, 0.0f} + forward * (n.z / size.z)));
+            out.uvs.push_back(i < in.uvs.size() ? in.uvs[i] : engine::Vec2{});
+        }
+        for (const uint32_t index : in.indices) out.indices.push_back(base + index);
+    }
+
+    // A field laid on the ground: a grid of cells no larger than the ground's, `lift` above it.
+    void AddField(const std::shared_ptr<engine::Material>& material, game::LevelTerrain& terrain, const DecorItem& item, float cellM,
+                  float lift) {
+        engine::MeshData& out = parts_[material];
+        flat_[material] = true;  // lies on the ground: casts no shadow
+        const Vec3 right = Right(item.yawDeg), forward = game::YawForward(item.yawDeg);
+        const int nx = std::max(1, static_cast<int>(std::ceil(item.halfX * 2.0f / cellM)));
+        const int nz = std::max(1, static_cast<int>(std::ceil(item.halfZ * 2.0f / cellM)));
+        const auto base = static_cast<uint32_t>(out.positions.size());
+        constexpr float kTileM = 8.0f;
+        for (int iz = 0; iz <= nz; ++iz)
+            for (int ix = 0; ix <= nx; ++ix) {
+                const float lx = -item.halfX + item.halfX * 2.0f * static_cast<float>(ix) / static_cast<float>(nx);
+                const float lz = -item.halfZ + item.halfZ * 2.0f * static_cast<float>(iz) / static_cast<float>(nz);
+                const Vec3 p = item.position + right * lx + forward * lz;
+                const float h = terrain.HeightAt(p.x, p.z);
+                const float dx = terrain.HeightAt(p.x + 1.0f, p.z) - terrain.HeightAt(p.x - 1.0f, p.z);
+                const float dz = terrain.HeightAt(p.x, p.z + 1.0f) - terrain.HeightAt(p.x, p.z - 1.0f);
+                out.positions.push_back({p.x, h + lift, p.z});
+                out.normals.push_back(engine::Normalized(Vec3{-dx * 0.5f, 1.0f, -dz * 0.5f}));
+                out.uvs.push_back({lz / kTileM, lx / kTileM});
+            }
+        const auto row = static_cast<uint32_t>(nx + 1);
+        for (int iz = 0; iz < nz; ++iz)
+            for (int ix = 0; ix < nx; ++ix) {
+                const uint32_t a = base + static_cast<uint32_t>(iz) * row + static_cast<uint32_t>(ix), b = a + 1, c = a + row, d = c + 1;
+                // Clockwise from above, as the ground's own triangles (left-handed world).
+                out.indices.insert(out.indices.end(), {a, c, d, a, d, b});
+            }
+    }
+
+    void Emit(engine::World& world, GameObject& parent) {
+        for (auto& [material, data] : parts_) {
+            if (data.indices.empty()) continue;
+            GameObject& o = world.CreateObject("Merged", &parent);
+            auto& renderer = o.AddComponent<engine::MeshRenderer>(engine::Mesh::Create(std::move(data), "DecorMerged"), material);
+            renderer.castShadows = !flat_[material];
+        }
+        parts_.clear();
+        flat_.clear();
+    }
+
+private:
+    std::map<std::shared_ptr<engine::Material>, engine::MeshData> parts_;
+    std::map<std::shared_ptr<engine::Material>, bool> flat_;
+};
+
+// Builds the kinds that merge: fields, fences, hedges and marker poles. Fences and hedges get
+// their solid box on an object of their own; the rest is geometry in `merged`.
+bool BuildMerged(engine::World& world, GameObject& chunk, const Kit& kit, const LevelDefinition& level, game::LevelTerrain& terrain,
+                 const DecorItem& item, MergedParts& merged) {
+    const Vec3 forward = game::YawForward(item.yawDeg);
+    switch (item.kind) {
+        case DecorKind::Field: {
+            const float cell = std::clamp(level.ground.cellM, 2.0f, 8.0f);
+            merged.AddField(kit.fields[item.variant % kFieldLooks], terrain, item, cell, 0.14f);
+            return true;
+        }
+        case DecorKind::Fence: {
+            const float length = item.halfZ * 2.0f;
+            const int posts = std::max(2, static_cast<int>(length / 3.0f) + 1);
+            const float gap = length / static_cast<float>(posts - 1);
+            float last = 0.0f;
+            for (int i = 0; i < posts; ++i) {
+                const Vec3 at = item.position + forward * (-item.halfZ + gap * static_cast<float>(i));
+                const float ground = terrain.HeightAt(at.x, at.z);
+                merged.Add(kit.fence, *kit.cube, {at.x, ground + 0.45f, at.z}, item.yawDeg, {0.14f, 1.3f, 0.14f});
+                if (i > 0) {  // two rails to the post before, level at the lower of the two
+                    const Vec3 mid = at - forward * (gap * 0.5f);
+                    for (const float y : {0.55f, 0.95f})
+                        merged.Add(kit.fence, *kit.cube, {mid.x, std::min(ground, last) + y, mid.z}, item.yawDeg, {0.06f, 0.12f, gap + 0.14f});
+                }
+                last = ground;
+            }
+            break;
+        }
+        case DecorKind::Hedge: {
+            const float length = item.halfZ * 2.0f;
+            const int clumps = std::max(2, static_cast<int>(length / 2.6f) + 1);
+            Rng shape(static_cast<uint32_t>(std::fabs(item.position.x) * 131.0f + std::fabs(item.position.z) * 17.0f) + 1u);
+            for (int i = 0; i < clumps; ++i) {
+                const Vec3 at = item.position + forward * (-item.halfZ + 1.2f + (length - 2.4f) * static_cast<float>(i) / static_cast<float>(clumps - 1));
+                const float ground = terrain.HeightAt(at.x, at.z), h = item.height * shape.Range(0.85f, 1.1f);
+                merged.Add((i + item.variant) % 3 == 0 ? kit.hedgeDark : kit.hedge, *kit.sphere, {at.x, ground + h * 0.42f, at.z},
+                           item.yawDeg + shape.Range(-8.0f, 8.0f), {item.halfX * 2.6f, h * 1.15f, 3.6f});
+            }
+            break;
+        }
+        case DecorKind::SnowPole: {
+            const float ground = terrain.HeightAt(item.position.x, item.position.z);
+            const Vec3 at{item.position.x, ground, item.position.z};
+            merged.Add(kit.poleBody, *kit.cube, at + Vec3{0.0f, item.height * 0.45f - 0.2f, 0.0f}, item.yawDeg, {0.09f, item.height * 0.9f + 0.4f, 0.09f});
+            merged.Add(kit.poleBand, *kit.cube, at + Vec3{0.0f, item.height * 0.72f, 0.0f}, item.yawDeg, {0.1f, 0.18f, 0.1f});
+            merged.Add(kit.poleTop, *kit.cube, at + Vec3{0.0f, item.height * 0.95f, 0.0f}, item.yawDeg, {0.1f, item.height * 0.1f, 0.11f});
+            return true;
+        }
+        default: return false;
+    }
+    // Solid from below the lowest ground under it to its top, as one box.
+    GameObject& o = world.CreateObject(KindName(item.kind), &chunk);
+    o.SetLocalPosition({item.position.x, BaseHeight(level, item), item.position.z});
+    o.SetLocalEulerAngles({0.0f, item.yawDeg, 0.0f});
+    const float top = item.kind == DecorKind::Hedge ? item.height : 1.3f;
+    SolidBox(o, {item.halfX * 2.0f, top + 0.9f, item.halfZ * 2.0f + 0.14f}, {0.0f, (top - 0.9f) * 0.5f, 0.0f});
+    return true;
 }
 
 void BuildItem(engine::World& world, GameObject& decor, Kit& kit, const LevelDefinition& level, const DecorItem& item) {
@@ -577,15 +839,13 @@ void BuildItem(engine::World& world, GameObject& decor, Kit& kit, const LevelDef
             BuildGabled(world, o, kit, {9.0f, 5.5f, 7.6f}, level.mode == LevelMode::Snow ? kit.logs[1] : kit.barnRed,
                         level.mode == LevelMode::Snow ? kit.snowRoof : kit.roofs[1], false, false);
             break;
-        case DecorKind::Fence: {
-            const float length = item.halfZ * 2.0f;
-            const int posts = std::max(2, static_cast<int>(length / 3.0f) + 1);
-            for (int i = 0; i < posts; ++i) {
-                const float z = -item.halfZ + length * static_cast<float>(i) / static_cast<float>(posts - 1);
-                Piece(world, &o, "Post", kit.cube, kit.fence, {0.0f, 0.45f, z}, {0.14f, 1.3f, 0.14f});
-            }
-            for (const float y : {0.55f, 0.95f}) Piece(world, &o, "Rail", kit.cube, kit.fence, {0.0f, y, 0.0f}, {0.06f, 0.12f, length});
-            SolidBox(o, {0.2f, 1.3f, length + 0.14f}, {0.0f, 0.45f, 0.0f});
+        case DecorKind::Silo: {
+            const float r = item.halfX, h = item.height;
+            Piece(world, &o, "SiloBody", kit.cylinder, kit.silo[item.variant % 2], {0.0f, (h - 0.5f) * 0.5f, 0.0f}, {r * 2.0f, h + 0.5f, r * 2.0f});
+            Piece(world, &o, "SiloDome", kit.sphere, kit.roofTop, {0.0f, h, 0.0f}, {r * 2.05f, r * 1.3f, r * 2.05f});
+            for (const float y : {h * 0.3f, h * 0.62f})
+                Piece(world, &o, "SiloHoop", kit.cylinder, kit.dark, {0.0f, y, 0.0f}, {r * 2.06f, 0.18f, r * 2.06f});
+            SolidBox(o, {r * 1.8f, h + r * 0.6f + 0.5f, r * 1.8f}, {0.0f, (h + r * 0.6f - 0.5f) * 0.5f, 0.0f});
             break;
         }
         case DecorKind::Building: {
@@ -610,6 +870,7 @@ float RoadClearance(DecorKind kind) {
     switch (kind) {
         case DecorKind::Building: return 6.0f;     // the pavement in front of it
         case DecorKind::StreetLamp: return 1.0f;   // beside the kerb
+        case DecorKind::SnowPole: return 3.0f;     // just beyond the snow bank
         default: return 10.0f;                     // open country: well off the road
     }
 }
@@ -631,9 +892,11 @@ std::vector<DecorItem> PlanDecor(const LevelDefinition& level) {
 GameObject& DecorateLevel(engine::World& world, GameObject& levelRoot, const LevelDefinition& level) {
     GameObject& decor = world.CreateObject("Decor", &levelRoot);
     Kit kit;
+    game::LevelTerrain terrain(level);
     // Each square of the ground holds its scenery under one static body, so that a level's
     // hundreds of solid pieces are a few dozen collision objects.
     std::map<std::pair<int, int>, GameObject*> chunks;
+    std::map<GameObject*, MergedParts> merged;
     for (const DecorItem& item : PlanDecor(level)) {
         const std::pair<int, int> cell{static_cast<int>(std::floor(item.position.x / kDecorChunkM)),
                                        static_cast<int>(std::floor(item.position.z / kDecorChunkM))};
@@ -643,8 +906,9 @@ GameObject& DecorateLevel(engine::World& world, GameObject& levelRoot, const Lev
             chunk->SetLayer(kSceneryLayer);
             chunk->AddComponent<engine::RigidBody>().SetStatic(true);
         }
-        BuildItem(world, *chunk, kit, level, item);
+        if (!BuildMerged(world, *chunk, kit, level, terrain, item, merged[chunk])) BuildItem(world, *chunk, kit, level, item);
     }
+    for (auto& [chunk, parts] : merged) parts.Emit(world, *chunk);
     return decor;
 }
 

@@ -1,10 +1,14 @@
 #pragma once
-// What makes a level read as its world: trees, bushes, farms and fences in Green; snowy pines,
-// snow-covered houses and rocks in Snow; blocks of buildings and street lamps in City. It is kept
-// off the roads, the stops, the drop point and the water, and the same every time for the same
-// level (seeded from its mode and number). Houses, barns, fences, buildings, trunks, lamp posts
-// and rocks are solid: each piece carries a static box or capsule, and the pieces of one square
-// of the ground share one static body (layer kSceneryLayer). Bushes and crowns are not solid.
+// What makes a level read as its world: farmland along the roads (strips of ploughed earth,
+// crops and meadow with hedges and fences between them), farms of a house, a barn and a silo,
+// trees and bushes in Green; snowy pines, snow-covered houses, rocks and marker poles along the
+// roads in Snow; blocks of buildings and street lamps in City. It is kept off the roads, the
+// stops, the drop point and the water, and the same every time for the same level (seeded from
+// its mode and number). Houses, barns, silos, fences, hedges, buildings, trunks, lamp posts and
+// rocks are solid: each piece carries a static box or capsule, and the pieces of one square of
+// the ground share one static body (layer kSceneryLayer). Bushes, crowns, fields and marker
+// poles are not solid. Fields, fences, hedges and poles of one square are merged into one mesh
+// per material.
 #include <cstdint>
 #include <vector>
 
@@ -15,7 +19,10 @@
 
 namespace scenes {
 
-enum class DecorKind { Tree, Bush, House, Barn, Fence, Pine, SnowHouse, Rock, Building, StreetLamp };
+enum class DecorKind { Tree, Bush, House, Barn, Fence, Pine, SnowHouse, Rock, Building, StreetLamp, Field, Hedge, Silo, SnowPole };
+
+// The crops a Field's variant picks, in order.
+inline constexpr uint32_t kFieldLooks = 4;  // ploughed earth, young crop, ripe grain, meadow
 
 // One piece of scenery: where it stands (its base on the ground), which way it faces, and its
 // footprint, a rectangle of halfX across by halfZ along its yaw, metres.

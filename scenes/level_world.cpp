@@ -132,11 +132,75 @@ void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& 
     out.ground = &ground;
 }
 
+// The snow the plough threw up along both edges of a Snow road: a low ridge beyond each kerb,
+// laid flat where the ground falls away under the road (a bridge, a causeway) and cleared at
+// the stops and the drop point, where the bus pulls in and people wait.
+void BuildSnowBanks(engine::World& world, GameObject& road, const LevelDefinition& level, const game::LevelRoad& def) {
+    static const std::shared_ptr<engine::Material> snow = [] {
+        auto m = engine::Material::Create({0.93f, 0.95f, 0.98f, 1.0f}, engine::textures::Snow());
+        m->specular = 0.25f;
+        return m;
+    }();
+    const float halfWidth = def.widthM * 0.5f;
+    for (const float side : {-1.0f, 1.0f}) {
+        const float inner = side * (halfWidth + 0.25f), outer = side * (halfWidth + 2.9f);
+        std::vector<float> heights;
+        std::vector<bool> clear;  // off every road, this one's asphalt and any other's
+        std::vector<Vec3> sides;
+        for (size_t i = 0; i < def.points.size(); ++i) {
+            const Vec3 before = def.points[i > 0 ? i - 1 : i], after = def.points[i + 1 < def.points.size() ? i + 1 : i];
+            const Vec3 tangent = engine::Normalized(Vec3{after.x - before.x, 0.0f, after.z - before.z});
+            const Vec3 across = engine::Length(tangent) > 0.0f ? Vec3{tangent.z, 0.0f, -tangent.x} : Vec3{1.0f, 0.0f, 0.0f};
+            sides.push_back(across);
+            const Vec3 mid = def.points[i] + across * ((inner + outer) * 0.5f);
+            bool off = true;
+            for (const float at : {inner, (inner + outer) * 0.5f, outer}) {
+                const Vec3 p = def.points[i] + across * at;
+                off = off && game::NearestRoadEdge(level, p.x, p.z).edgeDistance >= 0.2f;
+            }
+            clear.push_back(off);
+            const float drop = def.points[i].y - FlattenedGroundHeight(level, mid.x, mid.z);
+            float cleared = 1.0f;
+            auto clearAt = [&](const LevelVolume& v) {
+                const float reach = std::max(v.size.x, v.size.z) * 0.5f;
+                const float d = std::hypot(mid.x - v.pose.position.x, mid.z - v.pose.position.z);
+                cleared = std::min(cleared, engine::SmoothStep(reach + 4.0f, reach + 12.0f, d));
+            };
+            for (const auto& stop : level.stops) clearAt(stop.volume);
+            clearAt(level.dropPoint);
+            heights.push_back(0.55f * cleared * (1.0f - engine::SmoothStep(0.3f, 0.8f, drop)) *
+                              (0.85f + 0.3f * std::fabs(std::sin(static_cast<float>(i) * 1.7f))));
+        }
+        // One ridge for each run of points whose bank stays off the roads (a junction breaks it).
+        for (size_t first = 0; first < def.points.size();) {
+            if (!clear[first]) {
+                ++first;
+                continue;
+            }
+            size_t last = first;
+            while (last + 1 < def.points.size() && clear[last + 1]) ++last;
+            if (last > first) {
+                const std::vector<Vec3> run(def.points.begin() + static_cast<std::ptrdiff_t>(first),
+                                            def.points.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+                const std::vector<Vec3> runSides(sides.begin() + static_cast<std::ptrdiff_t>(first),
+                                                 sides.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+                const std::vector<float> runHeights(heights.begin() + static_cast<std::ptrdiff_t>(first),
+                                                    heights.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+                GameObject& bank = world.CreateObject("SnowBank", &road);
+                bank.AddComponent<engine::MeshRenderer>(Ridge(run, runSides, runHeights, std::min(inner, outer), std::max(inner, outer), 9.0f), snow)
+                    .castShadows = false;
+            }
+            first = last + 1;
+        }
+    }
+}
+
 void BuildRoads(engine::World& world, GameObject& root, const LevelDefinition& level, const RoadLook& look) {
     GameObject& roads = world.CreateObject("Roads", &root);
     for (const auto& road : level.roads) {
         if (road.points.size() < 2) continue;
         GameObject& o = world.CreateObject(road.name.empty() ? "Road" : road.name, &roads);
+        if (level.mode == game::LevelMode::Snow) BuildSnowBanks(world, o, level, road);
         const float halfWidth = road.widthM * 0.5f;
         o.AddComponent<engine::MeshRenderer>(Strip(road.points, -halfWidth, halfWidth, kRoadLift, kRoadTileM), look.surface)
             .castShadows = false;

@@ -1,17 +1,55 @@
 #include "scenes/mode_looks.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/render/particle_system.h"
 #include "engine/render/procedural_textures.h"
 
 namespace scenes {
 namespace {
 
-std::shared_ptr<engine::SkyMaterial> Sky(engine::Color top, engine::Color horizon, engine::Color bottom, float sunSize) {
+// Cloud density in red (soft-edged heaps, a tileable fractal noise) and the lit side of each
+// heap in green (brighter where the density falls away towards the sun's side).
+std::shared_ptr<engine::Texture> CloudTexture(int size, uint32_t seed) {
+    engine::ImageData img;
+    img.width = img.height = size;
+    img.rgba.assign(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 255);
+    const float inv = 1.0f / static_cast<float>(size);
+    std::vector<float> density(static_cast<size_t>(size) * static_cast<size_t>(size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = static_cast<float>(x) * inv, v = static_cast<float>(y) * inv;
+            const float heaps = engine::textures::TileableNoise(u, v, 4, 4, seed);
+            const float wisps = engine::textures::TileableNoise(u, v, 16, 2, seed + 9);
+            density[static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)] =
+                std::clamp(0.75f * heaps + 0.25f * wisps, 0.0f, 1.0f);
+        }
+    const int shift = std::max(1, size / 48);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x);
+            const size_t towardsSun = static_cast<size_t>((y + size - shift) % size) * static_cast<size_t>(size) +
+                                      static_cast<size_t>((x + size - shift) % size);
+            const float lit = std::clamp(0.6f + (density[i] - density[towardsSun]) * 6.0f, 0.0f, 1.0f);
+            img.rgba[i * 4] = static_cast<uint8_t>(density[i] * 255.0f + 0.5f);
+            img.rgba[i * 4 + 1] = static_cast<uint8_t>(lit * 255.0f + 0.5f);
+            img.rgba[i * 4 + 2] = 255;
+        }
+    return engine::textures::MakeGroundTexture(std::move(img));
+}
+
+// A mode's sky: its horizon is the mode's fog colour, so the ground fades into it without a seam.
+std::shared_ptr<engine::SkyMaterial> Sky(game::LevelMode mode, engine::Color top, engine::Color bottom, float sunSize,
+                                         const std::shared_ptr<engine::Texture>& clouds, float cover, engine::Color cloudColor) {
     auto sky = engine::SkyMaterial::Create();
     sky->topColor = top;
-    sky->horizonColor = horizon;
+    sky->horizonColor = AtmosphereOf(mode).fogColor;
     sky->bottomColor = bottom;
     sky->sunSize = sunSize;
+    sky->clouds = clouds;
+    sky->cloudCover = cover;
+    sky->cloudColor = cloudColor;
     return sky;
 }
 
@@ -33,9 +71,12 @@ ModeLooks BuildModeLooks() {
     looks.RoadMat->specular = 0.05f;
     looks.RoadSidesMat = engine::Material::Create(engine::Color::White(), looks.SimpleRoadSide);
     looks.RoadSidesMat->specular = 0.05f;
-    looks.GreenSky = Sky({0.20f, 0.44f, 0.86f, 1}, {0.70f, 0.83f, 0.96f, 1}, {0.42f, 0.50f, 0.40f, 1}, 1.0f);
-    looks.SnowSky = Sky({0.66f, 0.70f, 0.77f, 1}, {0.88f, 0.90f, 0.93f, 1}, {0.86f, 0.88f, 0.91f, 1}, 0.0f);
-    looks.CitySky = Sky({0.36f, 0.52f, 0.74f, 1}, {0.93f, 0.84f, 0.70f, 1}, {0.55f, 0.52f, 0.48f, 1}, 1.3f);
+    const auto clouds = CloudTexture(256, 41);
+    using game::LevelMode;
+    // Fair-weather heaps on a clear blue; a low grey-white lid over the snow; thin haze in town.
+    looks.GreenSky = Sky(LevelMode::Green, {0.20f, 0.44f, 0.86f, 1}, {0.42f, 0.50f, 0.40f, 1}, 1.4f, clouds, 0.42f, {1.0f, 1.0f, 1.0f, 1});
+    looks.SnowSky = Sky(LevelMode::Snow, {0.70f, 0.73f, 0.79f, 1}, {0.86f, 0.88f, 0.91f, 1}, 0.0f, clouds, 0.9f, {0.90f, 0.91f, 0.94f, 1});
+    looks.CitySky = Sky(LevelMode::City, {0.40f, 0.55f, 0.74f, 1}, {0.55f, 0.52f, 0.48f, 1}, 1.6f, clouds, 0.3f, {0.97f, 0.93f, 0.88f, 1});
     return looks;
 }
 

@@ -137,42 +137,48 @@ ImageData SnowImage(int size, uint32_t seed) {
 }
 
 ImageData SnowyDirtImage(int size, uint32_t seed) {
-    ImageData img = DirtImage(size, seed);
-    const ImageData snow = SnowImage(size, seed + 1);
+    // Trodden and wind-shaded snow for the verges: the same snow in slow blue-grey drifts, with
+    // only a few flecks of grit, so that it never reads as stains on the white.
+    ImageData img = SnowImage(size, seed + 1);
     const float inv = 1.0f / static_cast<float>(img.width);
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             const float u = static_cast<float>(x) * inv, v = static_cast<float>(y) * inv;
-            const float cover = std::clamp((TileableNoise(u, v, 8, 3, seed + 3) - 0.2f) * 3.0f, 0.0f, 1.0f);
+            const float shade = TileableNoise(u, v, 4, 3, seed + 3);
+            const float ruts = TileableNoise(u, v, 16, 2, seed + 4);
+            const float grit = Hash(x, y, seed + 2) > 0.992f ? 0.18f : 0.0f;
+            const float dim = 0.80f + 0.12f * shade + 0.05f * ruts - grit;
             const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
-            for (size_t c = 0; c < 3; ++c) {
-                const float dirt = static_cast<float>(img.rgba[i + c]) / 255.0f * 0.7f + 0.05f;
-                const float white = static_cast<float>(snow.rgba[i + c]) / 255.0f * 0.92f;
-                img.rgba[i + c] = Byte(dirt + (white - dirt) * cover);
-            }
+            const float gain[3] = {dim * 0.96f, dim * 0.98f, std::min(1.0f, dim * 1.03f)};  // shade goes blue
+            for (size_t c = 0; c < 3; ++c) img.rgba[i + c] = Byte(static_cast<float>(img.rgba[i + c]) / 255.0f * gain[c]);
         }
     return img;
 }
 
 ImageData SnowRoadImage(int width, int height, uint32_t seed) {
-    ImageData img = RoadImage(width, height, seed);
+    // A ploughed road: dark wet asphalt, the wheel tracks worn lighter and drier, a crust of
+    // slush along the crown and snow banked up at both edges.
+    ImageData img = Blank(width, height);
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(img.width);
             const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(img.height);
-            const float n = TileableNoise(u, v, 8, 3, seed + 1);
-            // Packed snow everywhere but the tyre tracks; banked up at the kerbs.
-            const float track = std::fabs(std::fabs(u - 0.5f) - 0.25f);
-            const float bank = std::clamp((std::fabs(u - 0.5f) - 0.38f) * 10.0f, 0.0f, 1.0f);
-            float cover = std::clamp(0.35f + 0.9f * (track - 0.05f) * 6.0f + (n - 0.5f) * 0.8f, 0.15f, 0.9f);
-            cover = std::max(cover, bank);
-            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)) * 4;
-            const float white = 0.80f + 0.1f * n;
-            for (size_t c = 0; c < 3; ++c) {
-                const float road = static_cast<float>(img.rgba[i + c]) / 255.0f;
-                const float tint = c == 2 ? 1.04f : 1.0f;
-                img.rgba[i + c] = Byte(road + (white * tint - road) * cover);
-            }
+            const float n = TileableNoise(u, v, 16, 3, seed);
+            const float streaks = TileableNoise(u * 0.25f, v, 8, 2, seed + 1);
+            const float grain = Hash(x, y, seed);
+            const float across = std::fabs(u - 0.5f);
+            float grey = 0.13f + 0.05f * n + 0.04f * grain;  // wet asphalt
+            const float track = 1.0f - std::clamp(std::fabs(across - 0.25f) / 0.07f, 0.0f, 1.0f);
+            grey += 0.11f * track * (0.7f + 0.3f * streaks);
+            float r = grey, g = grey, b = grey * 1.04f;
+            const float slush = std::clamp((0.05f - across) / 0.05f, 0.0f, 1.0f) * std::clamp((streaks - 0.35f) * 3.0f, 0.0f, 1.0f);
+            const float bank = std::clamp((across - 0.40f) * 12.0f + (n - 0.5f) * 0.6f, 0.0f, 1.0f);
+            const float white = std::max(slush * 0.6f, bank);
+            const float snow = 0.78f + 0.12f * n;
+            r += (snow * 0.95f - r) * white;
+            g += (snow * 0.97f - g) * white;
+            b += (snow * 1.02f - b) * white;
+            Put(img, x, y, r, g, b);
         }
     return img;
 }

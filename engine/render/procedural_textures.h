@@ -24,10 +24,10 @@ ImageData RoadImage(int width = 256, int height = 256, uint32_t seed = 3);
 ImageData SoftDotImage(int size = 64);
 // Snow: blue-white drifts with faint sparkle.
 ImageData SnowImage(int size = 256, uint32_t seed = 4);
-// Frozen earth: dirt showing through patches of old snow.
+// Trodden, wind-shaded snow for verges: slow blue-grey variation of SnowImage, a fleck of grit.
 ImageData SnowyDirtImage(int size = 256, uint32_t seed = 5);
-// The road of RoadImage under packed snow: pale tyre tracks, white banks at the kerbs, the
-// paint barely showing.
+// A ploughed road: dark wet asphalt, lighter worn wheel tracks, slush along the crown and snow
+// banked at both edges; no paint shows.
 ImageData SnowRoadImage(int width = 256, int height = 256, uint32_t seed = 6);
 // A kerb strip: u across (the same read from either edge), v along one road texture period;
 // concrete kerb stones with their joints.

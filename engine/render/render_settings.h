@@ -24,6 +24,13 @@ struct SkyMaterial {
     Color bottomColor{0.42f, 0.45f, 0.42f, 1.0f};
     std::shared_ptr<Texture> texture;  // nullptr: the gradient
     float sunSize = 1.0f;              // the sun disc's size, 0 hides it
+    // A layer of clouds high over the eye: `clouds` holds their density in red and their
+    // light side in green, tiled every cloudRepeat units of (x, z) / height on the layer;
+    // cloudCover 0 (none) .. 1 (overcast) of the sky, tinted cloudColor. They hide the sun.
+    std::shared_ptr<Texture> clouds;
+    float cloudCover = 0.0f;
+    float cloudRepeat = 1.6f;
+    Color cloudColor{1.0f, 1.0f, 1.0f, 1.0f};
 
     static std::shared_ptr<SkyMaterial> Create() { return std::make_shared<SkyMaterial>(); }
 };

@@ -57,7 +57,15 @@ TEST(ProceduralTexturesTest, WinterPicturesReadWhiterThanTheirSummerOnes) {
     EXPECT_GT(snow, snowyDirt);
     EXPECT_GT(snowyDirt, dirt) << "the snow patches show";
     EXPECT_GT(snow, grass + 0.3f);
-    EXPECT_GT(MeanBrightness(tx::SnowRoadImage(64, 64)), MeanBrightness(tx::RoadImage(64, 64)) + 0.2f);
+    // A ploughed road stays dark asphalt, far darker than the snow beside it, its banks white.
+    const ImageData ploughed = tx::SnowRoadImage(64, 64);
+    EXPECT_LT(MeanBrightness(ploughed), snow - 0.35f);
+    float middle = 0.0f, edges = 0.0f;
+    for (int y = 0; y < 64; ++y) {
+        middle += Brightness(ploughed, 20, y) + Brightness(ploughed, 43, y);
+        edges += Brightness(ploughed, 0, y) + Brightness(ploughed, 63, y);
+    }
+    EXPECT_GT(edges, middle + 0.3f * 128.0f) << "snow banked at both edges";
     EXPECT_GT(MeanBrightness(tx::SnowRoadSideImage(16, 64)), MeanBrightness(tx::RoadSideImage(16, 64)));
 }
 

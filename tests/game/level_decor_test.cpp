@@ -180,8 +180,9 @@ TEST_P(LevelDecorFileTest, BuiltUnderTheLevelRootAsSceneryOnlyAndTheSameEveryTim
         ++bodies[body];
     }
     size_t solidKinds = 0;
-    for (const DecorItem& item : items) solidKinds += item.kind != DecorKind::Bush;
-    EXPECT_GE(solid, solidKinds) << "every house, barn, fence, building, tree, pine, rock and lamp is solid";
+    for (const DecorItem& item : items)
+        solidKinds += item.kind != DecorKind::Bush && item.kind != DecorKind::Field && item.kind != DecorKind::SnowPole;
+    EXPECT_GE(solid, solidKinds) << "every house, barn, silo, fence, hedge, building, tree, pine, rock and lamp is solid";
     EXPECT_LE(bodies.size(), 40u) << "merged: a static body holds many pieces";
     EXPECT_GE(solid, bodies.size() * 4);
     // Shared meshes and materials: a handful of kinds, not one per object.
@@ -276,6 +277,126 @@ TEST_P(LevelDecorFileTest, SolidSceneryStandsClearOfRoadsBaysGatesTheDropPointAn
     }
 }
 
+// Farmland reads from the road in Green: strips of more than one crop, divided by hedges or
+// fences, with farms of a barn and a silo; nothing else stands in a field.
+TEST_P(LevelDecorFileTest, GreenFarmlandLiesInOpenStripsAndSnowRoadsAreMarkedByPoles) {
+    std::map<DecorKind, int> count;
+    std::map<uint32_t, int> looks;
+    for (const DecorItem& item : items) {
+        ++count[item.kind];
+        if (item.kind == DecorKind::Field) ++looks[item.variant];
+    }
+    if (level.mode == game::LevelMode::Green) {
+        EXPECT_GE(count[DecorKind::Field], 6);
+        EXPECT_GE(looks.size(), 3u) << "fields of different crops";
+        EXPECT_GE(count[DecorKind::Hedge] + count[DecorKind::Fence], 4);
+        for (const DecorItem& field : items) {
+            if (field.kind != DecorKind::Field) continue;
+            EXPECT_LT(field.variant, scenes::kFieldLooks);
+            for (const DecorItem& other : items) {
+                if (&other == &field) continue;
+                for (const Vec3& p : Footprint(other)) {
+                    const float yaw = field.yawDeg * engine::Quat::kDegToRad;
+                    const float dx = p.x - field.position.x, dz = p.z - field.position.z;
+                    const float across = std::fabs(dx * std::cos(yaw) - dz * std::sin(yaw)), along = std::fabs(dx * std::sin(yaw) + dz * std::cos(yaw));
+                    ASSERT_FALSE(across < field.halfX - kToleranceM && along < field.halfZ - kToleranceM)
+                        << "kind " << static_cast<int>(other.kind) << " stands in a field at " << field.position.x << "," << field.position.z;
+                }
+            }
+        }
+    } else {
+        EXPECT_EQ(count[DecorKind::Field] + count[DecorKind::Hedge] + count[DecorKind::Silo], 0);
+    }
+    if (level.mode == game::LevelMode::Snow) {
+        // Poles on both sides of the roads, each just beyond the bank.
+        int left = 0, right = 0;
+        for (const DecorItem& pole : items) {
+            if (pole.kind != DecorKind::SnowPole) continue;
+            float best = 1e9f, side = 0.0f;
+            for (const auto& road : level.roads)
+                for (size_t i = 0; i + 1 < road.points.size(); ++i) {
+                    const float d = SegmentDistance(pole.position, road.points[i], road.points[i + 1]) - road.widthM * 0.5f;
+                    if (d < best) {
+                        best = d;
+                        const Vec3 a = road.points[i], b = road.points[i + 1];
+                        side = (b.x - a.x) * (pole.position.z - a.z) - (b.z - a.z) * (pole.position.x - a.x);
+                    }
+                }
+            EXPECT_GE(best, scenes::RoadClearance(DecorKind::SnowPole) - kToleranceM);
+            EXPECT_LE(best, 6.0f) << "a pole marks the road's edge, not the woods";
+            (side > 0.0f ? left : right)++;
+        }
+        EXPECT_GE(left, 8);
+        EXPECT_GE(right, 8);
+    } else {
+        EXPECT_EQ(count[DecorKind::SnowPole], 0);
+    }
+}
+
+// The merged meshes of fields, fences, hedges and poles are built where the plan put them: none
+// of their vertices lies on a road or in the drawn water.
+TEST_P(LevelDecorFileTest, MergedSceneryIsDrawnOffTheRoadsAndTheWater) {
+    engine::World world;
+    scenes::RoadLook look{engine::Material::Create(engine::Color::White()), engine::Material::Create(engine::Color::White())};
+    scenes::LevelObjects objects = scenes::BuildLevelWorld(world, level, look, "Level", scenes::kPassengerLayer);
+    engine::GameObject& decor = scenes::DecorateLevel(world, *objects.root, level);
+    size_t merged = 0, vertices = 0, chunks = 0;
+    for (const engine::GameObject* child : decor.Children()) chunks += child->Name() == "DecorChunk";
+    for (const engine::MeshRenderer* r : decor.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        if (r->Object().Name() != "Merged") continue;
+        ++merged;
+        ASSERT_TRUE(r->mesh);
+        for (const Vec3& p : r->mesh->Data().positions) {
+            ++vertices;
+            for (const auto& road : level.roads)
+                for (size_t i = 0; i + 1 < road.points.size(); ++i)
+                    ASSERT_GE(SegmentDistance(p, road.points[i], road.points[i + 1]), road.widthM * 0.5f + 2.5f)
+                        << "at " << p.x << "," << p.z << " by " << road.name;
+            for (const auto& water : level.water) ASSERT_GE(OutsideBox(p, water), game::PondSurfaceMarginM(level.ground));
+        }
+    }
+    if (level.mode == game::LevelMode::City) {
+        EXPECT_EQ(merged, 0u);
+    } else {
+        EXPECT_GT(vertices, 0u);
+        EXPECT_LE(merged, chunks * 7) << "a mesh per material and square of the ground, not one per piece";
+    }
+}
+
+// A Snow road has its plough's banks along both edges, off the asphalt, and none where the bus
+// pulls in at a stop or the drop point; no other mode has them.
+TEST_P(LevelDecorFileTest, SnowBanksLineSnowRoadsButLeaveTheStopsClear) {
+    engine::World world;
+    scenes::RoadLook look{engine::Material::Create(engine::Color::White()), engine::Material::Create(engine::Color::White())};
+    scenes::LevelObjects objects = scenes::BuildLevelWorld(world, level, look, "Level", scenes::kPassengerLayer);
+    size_t banks = 0, raised = 0;
+    for (const engine::MeshRenderer* r : objects.root->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+        if (r->Object().Name() != "SnowBank") continue;
+        ++banks;
+        ASSERT_TRUE(r->mesh);
+        for (const Vec3& p : r->mesh->Data().positions) {
+            const game::RoadNearby road = game::NearestRoadEdge(level, p.x, p.z);
+            ASSERT_GE(road.edgeDistance, 0.2f - kToleranceM) << "a bank on the asphalt at " << p.x << "," << p.z;
+            const float above = p.y - road.height;
+            raised += above > 0.2f;
+            std::vector<game::LevelVolume> bays{level.dropPoint};
+            for (const auto& stop : level.stops) bays.push_back(stop.volume);
+            for (const auto& bay : bays) {
+                const float reach = std::max(bay.size.x, bay.size.z) * 0.5f;
+                if (Flat(p, bay.pose.position) < reach + 4.0f) {
+                    ASSERT_LE(above, 0.05f) << "a bank at a stop, " << p.x << "," << p.z;
+                }
+            }
+        }
+    }
+    if (level.mode == game::LevelMode::Snow) {
+        EXPECT_GE(banks, level.roads.size()) << "a junction may break a bank, but every road has them";
+        EXPECT_GT(raised, 0u);
+    } else {
+        EXPECT_EQ(banks, 0u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LevelDecorFileTest, ::testing::ValuesIn(LevelFiles()), [](const auto& param) {
     return param.param.parent_path().filename().string() + param.param.stem().string();
 });
@@ -351,10 +472,20 @@ TEST(ModeLooksTest, EveryLookIsThereAndSnowDiffersFromGreen) {
         return sum / static_cast<double>(image.rgba.size() / 4 * 3);
     };
     EXPECT_GT(mean(looks.SnowLayers[0].texture->Image()), mean(looks.GreenLayers[0].texture->Image()) + 80.0);
-    EXPECT_GT(mean(looks.SnowRoad->Image()), mean(looks.SimpleRoad->Image()) + 40.0);
+    // The ploughed road reads as road among the snow: dark asphalt, far darker than the ground.
+    EXPECT_LT(mean(looks.SnowRoad->Image()), mean(looks.SnowLayers[0].texture->Image()) - 80.0);
     EXPECT_NE(looks.GreenSky->topColor, looks.SnowSky->topColor);
     EXPECT_EQ(looks.SnowSky->sunSize, 0.0f) << "an overcast winter sky hides the sun";
     EXPECT_GT(looks.GreenSky->sunSize, 0.0f);
+    // Every sky meets its mode's fog at the horizon, and has its clouds.
+    for (const auto mode : {game::LevelMode::Green, game::LevelMode::Snow, game::LevelMode::City}) {
+        const auto& sky = scenes::SkyOf(looks, mode);
+        EXPECT_EQ(sky->horizonColor, scenes::AtmosphereOf(mode).fogColor) << static_cast<int>(mode);
+        ASSERT_TRUE(sky->clouds);
+        EXPECT_TRUE(sky->clouds->repeat);
+        EXPECT_GT(sky->cloudCover, 0.0f);
+    }
+    EXPECT_GT(looks.SnowSky->cloudCover, looks.GreenSky->cloudCover) << "overcast over the snow, fair weather in the green";
 }
 
 TEST(ModeLooksTest, DressingSwapsGroundRoadsSkyAndFogAsEachModeExpects) {

@@ -109,10 +109,18 @@ TEST_P(SolidSceneryTest, ABusDrivenIntoItStopsAgainstItUpright) {
         for (const Vec3 side : {toRoad, Vec3{toRoad.z, 0.0f, -toRoad.x}, Vec3{-toRoad.z, 0.0f, toRoad.x}, toRoad * -1.0f}) {
             const Vec3 from = item.position + side * (std::hypot(item.halfX, item.halfZ) + 12.0f);
             bool clear = std::fabs(from.x) < level.ground.sizeM * 0.5f - 15.0f && std::fabs(from.z) < level.ground.sizeM * 0.5f - 15.0f;
-            for (const DecorItem& other : items)
-                if (&other != &item && other.kind != DecorKind::Bush &&
-                    SegmentDistance(other.position, from + side * 8.0f, item.position) < std::hypot(other.halfX, other.halfZ) + 2.5f)
-                    clear = false;
+            for (const DecorItem& other : items) {
+                if (&other == &item || other.kind == DecorKind::Bush || other.kind == DecorKind::Field || other.kind == DecorKind::SnowPole)
+                    continue;
+                // Long pieces (a fence, a hedge) are sampled along their length, not taken as a round.
+                const float yaw = other.yawDeg * engine::Quat::kDegToRad;
+                const Vec3 right{std::cos(yaw), 0.0f, -std::sin(yaw)}, forward{std::sin(yaw), 0.0f, std::cos(yaw)};
+                const float radius = std::min(other.halfX, other.halfZ) * std::sqrt(2.0f);
+                const float longest = std::max(other.halfX, other.halfZ) - std::min(other.halfX, other.halfZ);
+                const Vec3 axis = other.halfZ >= other.halfX ? forward : right;
+                for (float t = -longest; t <= longest + 0.01f && clear; t += std::max(0.5f, radius))
+                    if (SegmentDistance(other.position + axis * t, from + side * 8.0f, item.position) < radius + 2.5f) clear = false;
+            }
             if (clear) {
                 target = &item;
                 start = from;
@@ -172,6 +180,7 @@ TEST_P(SolidSceneryTest, ABusDrivenIntoItStopsAgainstItUpright) {
 constexpr CrashCase kCases[] = {
     {"green", 3, DecorKind::House, "House"},       {"green", 3, DecorKind::Barn, "Barn"},
     {"green", 3, DecorKind::Tree, "Tree"},         {"green", 5, DecorKind::Fence, "Fence"},
+    {"green", 3, DecorKind::Silo, "Silo"},
     {"snow", 2, DecorKind::Pine, "Pine"},          {"snow", 2, DecorKind::SnowHouse, "SnowHouse"},
     {"snow", 4, DecorKind::Rock, "Rock", 1.2f},          {"city", 2, DecorKind::Building, "Building"},
     {"city", 2, DecorKind::StreetLamp, "StreetLamp"},

@@ -193,6 +193,9 @@ uniform vec4 uTop;
 uniform vec4 uHorizon;
 uniform vec4 uBottom;
 uniform sampler2D uSkyTex;
+uniform sampler2D uClouds;
+uniform vec4 uCloudColor;  // rgb, a: cover 0..1
+uniform float uCloudScale; // repeats per unit of (x, z) / height on the layer
 out vec4 fragColor;
 void main() {
     vec2 ndc = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
@@ -208,13 +211,21 @@ void main() {
     vec3 c = dir.y >= 0.0 ? mix(ToLinear(uHorizon.rgb), ToLinear(uTop.rgb), pow(max(dir.y, 0.0), 0.55))
                           : mix(ToLinear(uHorizon.rgb), ToLinear(uBottom.rgb), pow(max(-dir.y, 0.0), 0.4));
 #endif
-    // The sun: a bright disc with a soft glow around it.
+    // Clouds on a flat layer overhead, thinning out towards the horizon, where the haze takes over.
+    float up = max(dir.y, 0.0);
+    vec2 cloudUv = dir.xz / (up + 0.06) * uCloudScale;
+    vec2 cloudTex = texture(uClouds, cloudUv).rg;
+    float cover = uCloudColor.a;
+    float cloud = smoothstep(1.0 - cover, 1.0 - cover * 0.55, cloudTex.r) * smoothstep(0.0, 0.18, up) * step(0.001, cover);
+    vec3 cloudLit = ToLinear(uCloudColor.rgb) * mix(0.72, 1.0, cloudTex.g);
+    c = mix(c, cloudLit, cloud * 0.92);
+    // The sun: a bright disc with a soft glow around it, dimmed behind the clouds.
     float sunSize = uSunColor.w;
     if (sunSize > 0.0) {
         float cosAngle = dot(dir, -uSunDir.xyz);
         float disc = smoothstep(1.0 - 0.00012 * sunSize, 1.0 - 0.00006 * sunSize, cosAngle);
         float glow = pow(max(cosAngle, 0.0), 180.0 / sunSize) * 0.35 + pow(max(cosAngle, 0.0), 12.0) * 0.08;
-        c += uSunColor.rgb * (disc * 4.0 + glow);
+        c += uSunColor.rgb * (disc * 4.0 * (1.0 - cloud * 0.85) + glow);
     }
     // Fog thickens the sky towards the horizon so the ground meets it without a seam.
     float haze = (1.0 - abs(dir.y));

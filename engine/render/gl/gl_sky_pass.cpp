@@ -1,5 +1,6 @@
 #include "engine/render/gl/gl_sky_pass.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/render/gl/gl_frame_block.h"
@@ -17,6 +18,7 @@ GlProgram& GlSkyPass::Program(bool textured) {
                       define);
         program.BindBlock(kFrameBlockName, kFrameBlockBinding);
         program.SetSampler("uSkyTex", 0);
+        program.SetSampler("uClouds", 1);
     }
     return program;
 }
@@ -31,6 +33,11 @@ void GlSkyPass::Draw(const SkyMaterial* sky, GlTextureCache& textures) {
     glUniform4f(program.Uniform("uTop"), s.topColor.r, s.topColor.g, s.topColor.b, 1);
     glUniform4f(program.Uniform("uHorizon"), s.horizonColor.r, s.horizonColor.g, s.horizonColor.b, 1);
     glUniform4f(program.Uniform("uBottom"), s.bottomColor.r, s.bottomColor.g, s.bottomColor.b, 1);
+    const float cover = s.clouds ? std::clamp(s.cloudCover, 0.0f, 1.0f) : 0.0f;
+    glUniform4f(program.Uniform("uCloudColor"), s.cloudColor.r, s.cloudColor.g, s.cloudColor.b, cover);
+    glUniform1f(program.Uniform("uCloudScale"), 1.0f / std::max(s.cloudRepeat, 0.01f));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, textures.Get(s.clouds));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textures.Get(s.texture));
     glDisable(GL_CULL_FACE);
