@@ -135,7 +135,7 @@ void Box(MergedScenery& m, const Shapes& s, Vec3 base, Vec3 size, Vec3 euler, in
 
 // Pavement and kerb along one side of one road, in pieces; pieces that would lie on another
 // road (at a junction) are left out, so the junction shows its own paving.
-void PaveSide(const LevelDefinition& level, const LevelRoad& road, float side, const Shapes& s, StreetMeshes& m) {
+void PaveSide(const LevelDefinition& level, const LevelRoad& road, float side, StreetMeshes& m) {
     const float half = road.widthM * 0.5f;
     const float inner = half + kStreetVergeM, kerbOuter = inner + kStreetKerbM, outer = half + kPavementOuterM;
     for (size_t i = 0; i + 1 < road.points.size(); ++i) {
@@ -166,43 +166,60 @@ void PaveSide(const LevelDefinition& level, const LevelRoad& road, float side, c
                 uv[j] = {c[j].x / 2.4f, c[j].z / 2.4f};
             }
             m.pavement.AddQuad(c, uv);
+            // The kerb: its top and its face towards the road (nothing sees the rest).
             const Vec3 kerbMid = mid + across * ((inner + kerbOuter) * 0.5f);
-            const float ground = GroundAt(level, kerbMid);
-            m.flat.Add(s.cube, {kerbMid.x, ground + (kKerbTopM - 0.1f) * 0.5f, kerbMid.z}, {kStreetKerbM, kKerbTopM + 0.1f, t1 - t0 + 0.3f},
-                       {0.0f, YawOf(dir), 0.0f}, Uv(kKerbStone));
+            const float ground = GroundAt(level, kerbMid), pieceLength = t1 - t0 + 0.3f;
+            const Vec3 top{kerbMid.x, ground + kKerbTopM, kerbMid.z};
+            const Vec3 ahead = dir * (pieceLength * 0.5f), halfKerb = across * (kStreetKerbM * 0.5f);
+            const Vec3 rightwards = halfKerb * side;  // rightwards across the way along
+            const Vec3 topCorners[4] = {top - ahead - rightwards, top + ahead - rightwards, top + ahead + rightwards, top - ahead + rightwards};
+            const Vec2 stone[4] = {Uv(kKerbStone), Uv(kKerbStone), Uv(kKerbStone), Uv(kKerbStone)};
+            m.flat.AddQuad(topCorners, stone);
+            const float faceHeight = kKerbTopM + 0.06f;
+            m.flat.AddFace(Vec3{kerbMid.x, ground + kKerbTopM - faceHeight * 0.5f, kerbMid.z} - halfKerb, across * -1.0f, pieceLength,
+                           faceHeight, Uv(kPilaster));
         }
     }
 }
 
 // A zebra's stripes and, on the lane that comes towards the junction, a stop line behind it.
-void MarkCrossing(const LevelDefinition& level, const StreetCrossing& c, const Shapes& s, StreetMeshes& m) {
+void MarkCrossing(const LevelDefinition& level, const StreetCrossing& c, StreetMeshes& m) {
     const Vec3 across = RightOf(c.along);
-    const float yaw = YawOf(c.along), y = GroundAt(level, c.centre) + kMarkLiftM;
-    for (float off = -c.halfWidth + 0.8f; off <= c.halfWidth - 0.6f; off += 1.0f) {
-        const Vec3 at = c.centre + across * (off + 0.25f);
-        m.flat.Add(s.cube, {at.x, y, at.z}, {0.5f, 0.02f, kZebraDepthM}, {0.0f, yaw, 0.0f}, Uv(kWhitePaint));
-    }
+    const float y = GroundAt(level, c.centre) + kMarkLiftM;
+    const auto paint = [&](Vec3 centre, float halfAcross, float halfAlong) {
+        const Vec3 a = c.along * halfAlong, r = across * halfAcross, p{centre.x, y, centre.z};
+        const Vec3 corners[4] = {p - a - r, p + a - r, p + a + r, p - a + r};
+        const Vec2 white[4] = {Uv(kWhitePaint), Uv(kWhitePaint), Uv(kWhitePaint), Uv(kWhitePaint)};
+        m.flat.AddQuad(corners, white);
+    };
+    for (float off = -c.halfWidth + 0.8f; off <= c.halfWidth - 0.6f; off += 1.0f) paint(c.centre + across * (off + 0.25f), 0.25f, kZebraDepthM * 0.5f);
     // Right-hand traffic: what drives towards the junction (against `along`) keeps to the right
     // of its own way, which is the left of `along`.
     const Vec3 line = c.centre + c.along * (kZebraDepthM * 0.5f + 1.0f) - across * (c.halfWidth * 0.5f);
-    m.flat.Add(s.cube, {line.x, y, line.z}, {c.halfWidth - 0.5f, 0.02f, 0.45f}, {0.0f, yaw, 0.0f}, Uv(kWhitePaint));
+    paint(line, (c.halfWidth - 0.5f) * 0.5f, 0.225f);
 }
 
-// Shop fronts on the ground floor of a building, on its face towards the road (its −z).
+// Shop fronts on the ground floor of a building, on its face towards the road (its −z). Flat
+// faces on the wall wherever depth would not show, so a street of shops stays a few triangles.
 void ShopFront(const LevelDefinition& level, const DecorItem& b, const Shapes& s, StreetMeshes& m) {
     const Vec3 right{std::cos(b.yawDeg * kDegToRad), 0.0f, -std::sin(b.yawDeg * kDegToRad)};
     const Vec3 forward{std::sin(b.yawDeg * kDegToRad), 0.0f, std::cos(b.yawDeg * kDegToRad)};
+    const Vec3 out = forward * -1.0f;  // from the wall towards the road
     const float ground = GroundAt(level, b.position - forward * b.halfZ);
     const Vec3 origin{b.position.x, ground, b.position.z};
     const auto at = [&](float x, float y, float z) { return origin + right * x + forward * z + Vec3{0.0f, y, 0.0f}; };
     const Vec3 turn{0.0f, b.yawDeg, 0.0f};
     const float face = -b.halfZ, w = b.halfX * 2.0f;
+    // A panel flat on the wall, `standOff` in front of it, from `y0` up `height`.
+    const auto panel = [&](MergedScenery& mesh, float x, float y0, float width, float height, float standOff, int colour) {
+        mesh.AddFace(at(x, y0 + height * 0.5f, face - standOff), out, width, height, Uv(colour));
+    };
     SceneRng rng(b.variant, 0x5b0f);
     const bool offices = rng.Next() % 5 == 0;
-    if (offices) {  // a lobby: a glass door in a dark frame, a plate by it
-        Box(m.solid, s, at(0.0f, 0.0f, face - 0.1f), {3.4f, 3.0f, 0.2f}, turn, kRiser);
-        Box(m.glass, s, at(0.0f, 0.0f, face - 0.22f), {2.8f, 2.6f, 0.06f}, turn, kDarkGlass);
-        Box(m.solid, s, at(2.2f, 1.2f, face - 0.12f), {0.5f, 0.35f, 0.05f}, turn, kShopColour0 + 6);
+    if (offices) {  // a lobby: a glass door in a dark frame, a plate by it, a canopy over it
+        panel(m.solid, 0.0f, 0.0f, 3.4f, 3.0f, 0.02f, kRiser);
+        panel(m.glass, 0.0f, 0.0f, 2.8f, 2.6f, 0.04f, kDarkGlass);
+        panel(m.solid, 2.2f, 1.2f, 0.5f, 0.35f, 0.03f, kShopColour0 + 6);
         Box(m.solid, s, at(0.0f, 3.05f, face - 0.5f), {4.2f, 0.12f, 1.0f}, turn, kIron);
         return;
     }
@@ -217,30 +234,32 @@ void ShopFront(const LevelDefinition& level, const DecorItem& b, const Shapes& s
         // Pilasters at both sides, a low riser, the window over it, the door at one side.
         for (const float x : {cx - unit * 0.5f, cx + unit * 0.5f})
             Box(m.solid, s, at(x, 0.0f, face - 0.12f), {0.45f, 3.5f, 0.26f}, turn, kPilaster);
-        Box(m.solid, s, at(cx, 0.0f, face - 0.07f), {inner, 0.5f, 0.14f}, turn, kRiser);
+        panel(m.solid, cx, 0.0f, inner, 0.5f, 0.02f, kRiser);
         const float doorX = cx + (doorLeft ? -1.0f : 1.0f) * (inner * 0.5f - 0.75f);
         const float windowW = inner - 1.6f, windowX = cx + (doorLeft ? 0.8f : -0.8f);
         if (windowW > 0.8f) {
-            Box(m.glow, s, at(windowX, 0.5f, face - 0.03f), {windowW, 2.0f, 0.04f}, turn, lit ? kShopLight : kDarkGlass);
-            if (!lit) Box(m.glass, s, at(windowX, 0.5f, face - 0.06f), {windowW, 2.0f, 0.03f}, turn, kDarkGlass);
-            Box(m.solid, s, at(windowX, 1.55f, face - 0.09f), {windowW, 0.06f, 0.05f}, turn, kRiser);  // transom bar
+            if (lit)
+                panel(m.glow, windowX, 0.5f, windowW, 2.0f, 0.02f, kShopLight);
+            else
+                panel(m.glass, windowX, 0.5f, windowW, 2.0f, 0.02f, kDarkGlass);
+            panel(m.solid, windowX, 1.55f, windowW, 0.06f, 0.04f, kRiser);  // transom bar
         }
-        Box(m.solid, s, at(doorX, 0.0f, face - 0.06f), {1.2f, 2.45f, 0.1f}, turn, colour);
-        Box(m.glass, s, at(doorX, 0.9f, face - 0.12f), {0.7f, 1.3f, 0.03f}, turn, kDarkGlass);
+        panel(m.solid, doorX, 0.0f, 1.2f, 2.45f, 0.02f, colour);
+        panel(m.glass, doorX, 0.9f, 0.7f, 1.3f, 0.04f, kDarkGlass);
         // The sign: a band in the shop's colour with a pale name on it.
         Box(m.solid, s, at(cx, 2.65f, face - 0.12f), {inner, 0.6f, 0.24f}, turn, colour);
-        Box(m.solid, s, at(cx + rng.Range(-0.3f, 0.3f), 2.8f, face - 0.25f), {inner * rng.Range(0.35f, 0.6f), 0.28f, 0.03f}, turn,
-            kLettering);
+        panel(m.solid, cx + rng.Range(-0.3f, 0.3f), 2.8f, inner * rng.Range(0.35f, 0.6f), 0.28f, 0.25f, kLettering);
         if (rng.Unit() < 0.7f) {  // a striped awning, sloping down and out, with a flap at its edge
             const int stripes = std::max(3, static_cast<int>(inner / 0.6f)) | 1;
-            const float stripe = inner / static_cast<float>(stripes), reach = 1.5f, pitch = 20.0f;
-            const float drop = reach * std::sin(pitch * kDegToRad);
+            const float stripe = inner / static_cast<float>(stripes), reach = 1.5f, pitch = 20.0f * kDegToRad;
+            const float drop = reach * std::sin(pitch);
+            const Vec3 slope = out * std::sin(pitch) + Vec3{0.0f, std::cos(pitch), 0.0f};  // the awning's top faces up and out
             for (int k = 0; k < stripes; ++k) {
                 const float x = cx - inner * 0.5f + stripe * (static_cast<float>(k) + 0.5f);
                 const int paint = k % 2 == 0 ? colour : kCream;
-                m.solid.Add(s.cube, at(x, 2.32f - drop * 0.5f, face - reach * 0.5f - 0.05f), {stripe + 0.01f, 0.05f, reach + 0.05f},
-                            {-pitch, b.yawDeg, 0.0f}, Uv(paint));
-                m.solid.Add(s.cube, at(x, 2.32f - drop - 0.12f, face - reach - 0.04f), {stripe + 0.01f, 0.24f, 0.03f}, turn, Uv(paint));
+                m.solid.AddFace(at(x, 2.32f - drop * 0.5f, face - reach * 0.5f * std::cos(pitch) - 0.05f), slope, stripe + 0.01f, reach,
+                                Uv(paint));
+                panel(m.solid, x, 2.32f - drop - 0.24f, stripe + 0.01f, 0.24f, reach * std::cos(pitch) + 0.05f, paint);
             }
         }
     }
@@ -439,9 +458,9 @@ GameObject* BuildCityStreets(engine::World& world, GameObject& levelRoot, const 
     StreetMeshes m;
     for (const LevelRoad& road : level.roads) {
         if (road.points.size() < 2) continue;
-        for (const float side : {-1.0f, 1.0f}) PaveSide(level, road, side, shapes, m);
+        for (const float side : {-1.0f, 1.0f}) PaveSide(level, road, side, m);
     }
-    for (const StreetCrossing& c : PlanStreetCrossings(level)) MarkCrossing(level, c, shapes, m);
+    for (const StreetCrossing& c : PlanStreetCrossings(level)) MarkCrossing(level, c, m);
     std::vector<Vec3> lamps;
     for (const DecorItem& item : items) {
         if (item.kind == DecorKind::Building) ShopFront(level, item, shapes, m);

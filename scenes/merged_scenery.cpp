@@ -49,17 +49,28 @@ void MergedScenery::Add(const engine::MeshData& part, Vec3 at, Vec3 scale, Vec3 
     for (const uint32_t index : part.indices) data.indices.push_back(first + index);
 }
 
-void MergedScenery::AddQuad(const Vec3 (&corners)[4], const Vec2 (&uvs)[4]) {
+void MergedScenery::AddQuad(const Vec3 (&corners)[4], const Vec2 (&uvs)[4], Vec3 normal) {
     const Vec3 centre = (corners[0] + corners[1] + corners[2] + corners[3]) * 0.25f;
     engine::MeshData& data = SquareAt(centre);
     const auto first = static_cast<uint32_t>(data.positions.size());
     for (int i = 0; i < 4; ++i) {
         data.positions.push_back(corners[i]);
-        data.normals.push_back({0.0f, 1.0f, 0.0f});
+        data.normals.push_back(normal);
         data.uvs.push_back(uvs[i]);
     }
     // Clockwise from above (left-handed world), as the road strips are.
     data.indices.insert(data.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
+void MergedScenery::AddFace(Vec3 centre, Vec3 normal, float width, float height, Vec2 uv) {
+    const Vec3 n = engine::Normalized(normal);
+    // Seen from in front, looking along −n: right is up × (−n) on the ground, up is right × n.
+    const Vec3 right = engine::Normalized(Vec3{-n.z, 0.0f, n.x});
+    const Vec3 up{right.y * n.z - right.z * n.y, right.z * n.x - right.x * n.z, right.x * n.y - right.y * n.x};
+    const Vec3 r = right * (width * 0.5f), u = up * (height * 0.5f);
+    const Vec3 corners[4] = {centre - r - u, centre - r + u, centre + r + u, centre + r - u};
+    const Vec2 uvs[4] = {uv, uv, uv, uv};
+    AddQuad(corners, uvs, n);
 }
 
 int MergedScenery::Build(engine::World& world, engine::GameObject& parent, const char* name,

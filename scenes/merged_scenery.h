@@ -31,9 +31,12 @@ public:
     // A copy of `part` at `at`, scaled per axis, turned by `eulerDeg` (z, then x, then y); every
     // vertex takes `uv` (a palette texel).
     void Add(const engine::MeshData& part, engine::Vec3 at, engine::Vec3 scale, engine::Vec3 eulerDeg, engine::Vec2 uv);
-    // A flat quad facing up, corners clockwise seen from above (back-left, front-left,
-    // front-right, back-right), each with its own uv.
-    void AddQuad(const engine::Vec3 (&corners)[4], const engine::Vec2 (&uvs)[4]);
+    // A flat quad facing `normal`, corners clockwise as seen from that side (for one facing up:
+    // back-left, front-left, front-right, back-right), each with its own uv.
+    void AddQuad(const engine::Vec3 (&corners)[4], const engine::Vec2 (&uvs)[4], engine::Vec3 normal = {0.0f, 1.0f, 0.0f});
+    // A rectangle centred at `centre` facing `normal` (any way but straight up or down), `width`
+    // across and `height` up its face (for a face tilted up, its top edge is the far one).
+    void AddFace(engine::Vec3 centre, engine::Vec3 normal, float width, float height, engine::Vec2 uv);
 
     // Children of `parent`, one a square that holds anything, drawing with `material`. With
     // `fadeErrorM` > 0 a square's mesh is left out once its detail is finer than that many
