@@ -74,6 +74,7 @@ struct Shapes {
     engine::MeshData cube = engine::primitives::Cube()->Data();
     engine::MeshData cylinder = engine::primitives::Cylinder(0.5f, 1.0f, 8)->Data();
     engine::MeshData sphere = engine::primitives::Sphere(0.5f, 8, 6)->Data();
+    engine::MeshData smallSphere = engine::primitives::Sphere(0.5f, 6, 4)->Data();  // shrubs and flowers
 };
 
 // A point on a road's centre line, `s` metres from its first point, and the way along there.
@@ -301,9 +302,9 @@ void Planter(const LevelDefinition& level, Vec3 at, Vec3 toRoad, SceneRng& rng, 
     const Vec3 along = RightOf(toRoad);
     for (const float side : {-0.45f, 0.45f}) {
         const Vec3 p = at + along * side;
-        m.solid.Add(s.sphere, {p.x, y + 0.75f, p.z}, {0.8f, 0.6f, 0.75f}, {}, Uv(kShrub));
+        m.solid.Add(s.smallSphere, {p.x, y + 0.75f, p.z}, {0.8f, 0.6f, 0.75f}, {}, Uv(kShrub));
         const int flower = rng.Unit() < 0.5f ? kFlowerRed : kFlowerYellow;
-        m.solid.Add(s.sphere, {p.x, y + 1.0f, p.z}, {0.35f, 0.25f, 0.35f}, {}, Uv(flower));
+        m.solid.Add(s.smallSphere, {p.x, y + 1.0f, p.z}, {0.35f, 0.25f, 0.35f}, {}, Uv(flower));
     }
 }
 

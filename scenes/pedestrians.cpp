@@ -7,6 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/level/level_ground.h"
 #include "game/level/passenger_move.h"
 #include "scenes/city_streets.h"
@@ -211,6 +212,8 @@ GameObject* BuildPedestrians(engine::World& world, GameObject& levelRoot, const 
         def.yawDegrees = walk.YawDeg();
         def.solid = false;
         GameObject& figure = BuildPassenger(world, &crowdObject, def);
+        // Small and many: their shadows would cost a second pass over every limb for a smudge.
+        for (auto* r : figure.GetComponentsInChildren<engine::MeshRenderer>(true)) r->castShadows = false;
         if (auto* animator = figure.GetComponent<engine::Animator>()) {
             animator->SetBool("Walk", true);
             animator->SetLoopRate(walk.speed / game::PassengerMove::kWalkCyclePace);

@@ -3,7 +3,7 @@
 // and fro along a straight stretch of pavement near the route, with their walk cycle. They are
 // only looked at: no body, no collider, and nothing of them at all in a world that draws nothing
 // (engine::PosesUnseen). One component moves the whole crowd and hides the people far from the
-// camera, whose figures then cost neither poses nor draws.
+// camera, whose figures then cost neither poses nor draws; their limbs cast no shadows.
 #include <cstddef>
 #include <vector>
 
@@ -40,7 +40,7 @@ inline constexpr size_t kMostPedestrians = 32;
 
 class PedestrianCrowd : public engine::Component {
 public:
-    static constexpr float kShownWithinM = 170.0f;  // from the camera
+    static constexpr float kShownWithinM = 130.0f;  // from the camera
     static constexpr float kLookSeconds = 0.5f;     // how often who is shown is worked out
 
     void Add(engine::GameObject& figure, PavementWalk walk);

@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/level/level_file.h"
 #include "game/level/level_ground.h"
@@ -298,6 +299,57 @@ TEST(CityStreetsBuildTest, PeopleWalkTheirStretchesWithTheWalkCycleAndNoBody) {
         EXPECT_GE(turns[i], 1) << "walker " << i;
         EXPECT_GT(farthest[i], 5.0f) << "walker " << i;  // the figure itself went along, not only its walk
     }
+}
+
+TEST(CityStreetsBuildTest, PeopleFarFromTheCameraAreHiddenAndComeBackWhereTheirWalkHasGot) {
+    const game::LevelDefinition level = CityLevel(15);
+    engine::World world;
+    const Built b = BuildCity(world, level);
+    ASSERT_NE(b.pedestrians, nullptr);
+    auto* crowd = b.pedestrians->GetComponent<scenes::PedestrianCrowd>();
+    ASSERT_NE(crowd, nullptr);
+    ASSERT_GE(crowd->Count(), 2u);
+    b.root->SetActive(true);
+    // The eye stands by the first walker; a small minimap camera elsewhere does not count.
+    engine::GameObject& eye = world.CreateObject("Eye");
+    eye.AddComponent<engine::Camera>();
+    eye.SetLocalPosition(crowd->Walk(0).a + Vec3{0.0f, 2.0f, 0.0f});
+    engine::GameObject& map = world.CreateObject("MapEye");
+    map.AddComponent<engine::Camera>().viewport = {0.8f, 0.8f, 0.2f, 0.2f};
+    map.SetLocalPosition({1e4f, 300.0f, 1e4f});
+    const auto stepSeconds = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60.0f); ++i) world.Step(1.0 / 60.0);
+    };
+    const auto check = [&](const char* when) {
+        const Vec3 at = eye.Position();
+        for (size_t i = 0; i < crowd->Count(); ++i) {
+            const PavementWalk& w = crowd->Walk(i);
+            const bool near = Flat(w.Position(), at) < scenes::PedestrianCrowd::kShownWithinM - 5.0f;
+            const bool far = Flat(w.Position(), at) > scenes::PedestrianCrowd::kShownWithinM + 5.0f;
+            engine::GameObject* figure = crowd->Figure(i);
+            ASSERT_NE(figure, nullptr);
+            if (near) {
+                EXPECT_TRUE(figure->ActiveSelf()) << when << " walker " << i;
+            }
+            if (far) {
+                EXPECT_FALSE(figure->ActiveSelf()) << when << " walker " << i;
+            }
+            if (figure->ActiveSelf()) {
+                EXPECT_LT(Flat(figure->Position(), w.Position()), 0.05f) << when << " walker " << i;
+            }
+        }
+    };
+    stepSeconds(1.0f);
+    check("by the first");
+    int hidden = 0;
+    for (size_t i = 0; i < crowd->Count(); ++i) hidden += crowd->Figure(i)->ActiveSelf() ? 0 : 1;
+    EXPECT_GT(hidden, 0);  // the route is longer than the distance people are shown at
+    eye.SetLocalPosition({1e4f, 2.0f, 1e4f});
+    stepSeconds(1.0f);
+    check("far from all");
+    eye.SetLocalPosition(crowd->Walk(crowd->Count() - 1).b + Vec3{0.0f, 2.0f, 0.0f});
+    stepSeconds(1.0f);
+    check("by the last");
 }
 
 }  // namespace
