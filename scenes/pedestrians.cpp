@@ -180,7 +180,10 @@ void PedestrianCrowd::ShowNear() {
         const auto* camera = o->GetComponent<engine::Camera>();
         if (!camera || !camera->IsActiveAndEnabled()) continue;
         const float a = camera->viewport.width * camera->viewport.height;
-        if (a > area) eye = camera, area = a;
+        if (a > area) {
+            eye = camera;
+            area = a;
+        }
     }
     if (!eye) return;
     const Vec3 at = eye->Object().Position();

@@ -290,7 +290,10 @@ TEST(CityStreetsBuildTest, PeopleWalkTheirStretchesWithTheWalkCycleAndNoBody) {
             const PavementWalk& w = crowd->Walk(i);
             const Vec3 p = crowd->Figure(i)->Position();
             ASSERT_LT(OffSegment(p, w.a, w.b), 0.05f) << "walker " << i << " frame " << frame;
-            if (w.forward != heading[i]) ++turns[i], heading[i] = w.forward;
+            if (w.forward != heading[i]) {
+                ++turns[i];
+                heading[i] = w.forward;
+            }
             farthest[i] = std::max(farthest[i], Flat(p, start[i]));
         }
     }
