@@ -67,7 +67,7 @@ Vec2 Uv(int colour) { return PaletteUv(colour); }
 
 // The meshes the streets are merged into, by material.
 struct StreetMeshes {
-    MergedScenery pavement, flat, solid, glass, glow;
+    MergedScenery pavement, flat, solid, trees, glass, glow;  // only the trees cast shadows
 };
 
 struct Shapes {
@@ -272,9 +272,9 @@ void TreePit(const LevelDefinition& level, Vec3 at, SceneRng& rng, const Shapes&
     Box(m.flat, s, {at.x, y - 0.02f, at.z}, {1.5f, 0.04f, 1.5f}, {}, kTreeGrille);
     Box(m.flat, s, {at.x, y - 0.01f, at.z}, {1.2f, 0.04f, 1.2f}, {}, kSoil);
     const float height = rng.Range(4.2f, 6.0f), crown = rng.Range(2.2f, 3.0f);
-    m.solid.Add(s.cylinder, {at.x, y + height * 0.35f, at.z}, {0.22f, height * 0.7f, 0.22f}, {}, Uv(kBark));
+    m.trees.Add(s.cylinder, {at.x, y + height * 0.35f, at.z}, {0.22f, height * 0.7f, 0.22f}, {}, Uv(kBark));
     const int leaves = kLeavesA + static_cast<int>(rng.Next() % 3);
-    m.solid.Add(s.sphere, {at.x, y + height - crown * 0.45f, at.z}, {crown, crown * 1.1f, crown}, {0.0f, rng.Range(0.0f, 360.0f), 0.0f},
+    m.trees.Add(s.sphere, {at.x, y + height - crown * 0.45f, at.z}, {crown, crown * 1.1f, crown}, {0.0f, rng.Range(0.0f, 360.0f), 0.0f},
                 Uv(leaves));
 }
 
@@ -479,7 +479,11 @@ GameObject* BuildCityStreets(engine::World& world, GameObject& levelRoot, const 
     paving->specular = 0.05f;
     m.pavement.Build(world, streets, "Pavement", paving, false, kFarFadeM);
     m.flat.Build(world, streets, "StreetMarks", PaletteMaterial(kColours.data(), kColourCount, 0.1f, false), false, kNearFadeM);
-    m.solid.Build(world, streets, "StreetFurniture", PaletteMaterial(kColours.data(), kColourCount, 0.12f, false), true, kFarFadeM);
+    // Shop fronts and furniture stand on the pavement's edge or against a wall: their shadows
+    // would cost a second pass over most of the streets' triangles for little to see.
+    const auto furniture = PaletteMaterial(kColours.data(), kColourCount, 0.12f, false);
+    m.solid.Build(world, streets, "StreetFurniture", furniture, false, kFarFadeM);
+    m.trees.Build(world, streets, "StreetTrees", furniture, true, kFarFadeM);
     m.glass.Build(world, streets, "ShopGlass", PaletteMaterial(kGlassColours.data(), kGlassCount, 0.9f, false), false, kFarFadeM);
     m.glow.Build(world, streets, "ShopLights", PaletteMaterial(kGlassColours.data(), kGlassCount, 0.0f, true), false, kFarFadeM);
     return &streets;

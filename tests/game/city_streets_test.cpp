@@ -240,7 +240,9 @@ TEST(CityStreetsBuildTest, DrawnStreetsAreAFewFadingMeshesNothingCollidesWith) {
     ASSERT_NE(b.streets, nullptr);
     const auto renderers = b.streets->GetComponentsInChildren<engine::MeshRenderer>(true);
     EXPECT_GE(renderers.size(), 5u);
-    EXPECT_LE(renderers.size(), 200u);  // merged per square and material, not per piece
+    // Merged per 100 m square and per kind (six kinds), not per piece.
+    const auto squares = static_cast<size_t>(std::ceil(level.ground.sizeM / 100.0f) + 1.0f);
+    EXPECT_LE(renderers.size(), 6u * squares * squares);
     size_t triangles = 0;
     for (const engine::MeshRenderer* r : renderers) {
         ASSERT_TRUE(r->mesh && r->material);
