@@ -17,8 +17,10 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/procedural_textures.h"
 #include "game/level/level_ground.h"
+#include "scenes/city_streets.h"
 #include "scenes/level_layers.h"
 #include "scenes/level_world.h"
+#include "scenes/pedestrians.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scene_rng.h"
 
@@ -897,7 +899,8 @@ GameObject& DecorateLevel(engine::World& world, GameObject& levelRoot, const Lev
     // hundreds of solid pieces are a few dozen collision objects.
     std::map<std::pair<int, int>, GameObject*> chunks;
     std::map<GameObject*, MergedParts> merged;
-    for (const DecorItem& item : PlanDecor(level)) {
+    const std::vector<DecorItem> items = PlanDecor(level);
+    for (const DecorItem& item : items) {
         const std::pair<int, int> cell{static_cast<int>(std::floor(item.position.x / kDecorChunkM)),
                                        static_cast<int>(std::floor(item.position.z / kDecorChunkM))};
         GameObject*& chunk = chunks[cell];
@@ -909,6 +912,9 @@ GameObject& DecorateLevel(engine::World& world, GameObject& levelRoot, const Lev
         if (!BuildMerged(world, *chunk, kit, level, terrain, item, merged[chunk])) BuildItem(world, *chunk, kit, level, item);
     }
     for (auto& [chunk, parts] : merged) parts.Emit(world, *chunk);
+    // A city's streets, only looked at: beside the decor, not in it (none of it is solid).
+    BuildCityStreets(world, levelRoot, level, items);
+    BuildPedestrians(world, levelRoot, level);
     return decor;
 }
 

@@ -14,6 +14,7 @@
 #include "game/level/level_ground.h"
 #include "game/level/passenger_move.h"
 #include "scenes/bus_prefab.h"
+#include "scenes/city_streets.h"
 #include "scenes/level_layers.h"
 #include "scenes/passenger_prefab.h"
 #include "scenes/river_prefab.h"
@@ -62,7 +63,7 @@ engine::Vec4 EdgeWeights(const LevelDefinition& level, float x, float z, engine:
     if (surface <= 0.0f) return inside;
     if (level.mode == game::LevelMode::City) {
         const float keep = 1.0f - surface;
-        return {inside.x * keep, inside.y * keep, surface, 0.0f};
+        return {inside.x * keep, inside.y * keep, inside.z * keep + surface, 0.0f};
     }
     const float run = 2.0f;
     const float slope = std::fabs(WorldEdgeRise(level.ground, x + run, z) - WorldEdgeRise(level.ground, x - run, z)) +
@@ -119,7 +120,9 @@ void BuildGround(engine::World& world, GameObject& root, const LevelDefinition& 
             // Verges and the banks of a channel are bare earth.
             const float bank = engine::SmoothStep(0.0f, 1.5f, uncut - height);
             const float verge = std::max(engine::SmoothStep(g.roadMarginM + 2.0f, 0.0f, road.edgeDistance), bank);
-            weights.push_back(EdgeWeights(level, x, z, {1.0f - verge, verge, 0.0f, 0.0f}));
+            const bool city = level.mode == game::LevelMode::City && bank <= 0.0f;
+            const engine::Vec4 inside = city ? CityGroundWeights(level, x, z, road.edgeDistance) : engine::Vec4{1.0f - verge, verge, 0.0f, 0.0f};
+            weights.push_back(EdgeWeights(level, x, z, inside));
         }
     GameObject& ground = world.CreateObject("Ground", &root);
     auto& terrain = ground.AddComponent<engine::TerrainRenderer>();

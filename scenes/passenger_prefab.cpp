@@ -183,6 +183,7 @@ engine::GameObject& BuildPassenger(engine::World& world, engine::GameObject* par
     for (const char* side : {"Body/Chest/ArmL", "Body/Chest/ArmR"})
         animator.AddTrack(AnimatorTrack{"Sit", side, P::Rotation, {0, 0, 0}, {-40.0f, 0, 0}, sitSeconds});
 
+    if (!def.solid) return person;
     auto& rigid = person.AddComponent<engine::RigidBody>();
     rigid.SetMass(70.0f);
     rigid.SetConstraints(engine::RigidbodyConstraints::FreezeRotation);  // walks upright, turned by code

@@ -6,7 +6,7 @@
 // figures differ in height, build and clothes (a coat, a dress, a cap, long hair). The object
 // is named after its figure ("Male1" ... "Female2"), which is how it finds its way into the bus;
 // it carries a rigid body that walking drives by velocity (never tipping over) and an upright
-// capsule, the same for every figure. Its origin is between its feet.
+// capsule, the same for every figure (unless built not solid). Its origin is between its feet.
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -24,6 +24,7 @@ struct PassengerDefinition {
     engine::Vec3 position{};       // feet, world space (or parent space when a parent is given)
     float yawDegrees = 0.0f;       // facing, about +y
     int physicsLayer = 0;          // the level puts passengers on a layer that misses the bus
+    bool solid = true;             // false: no body and no collider (people only looked at)
 };
 
 // Builds the passenger under `parent` (a root when nullptr), shown. Cost: 29 to 31 objects;
