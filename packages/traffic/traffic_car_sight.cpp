@@ -9,6 +9,8 @@
 namespace traffic {
 namespace {
 constexpr float kDecisionMargin = 2.0f;  // metres before its braking point a car asks at a junction
+constexpr float kAmberBraking = 4.0f;    // m/s² a car brakes at to stop for an amber light
+constexpr float kAmberSlack = 1.0f;      // metres it may roll past the line doing so
 }  // namespace
 
 TrafficCar::Sight TrafficCar::Look(TrafficManager& manager) {
@@ -67,7 +69,10 @@ void TrafficCar::LookAtJunctions(TrafficManager& manager, Sight& sight) {
             gate->Force(Lane());  // already inside the junction
             granted = true;
         } else if (gate && first && toStopLine <= decideAt && RoomOnLane(manager, NextLane())) {
-            granted = gate->Request(Lane(), GetWorld().GetTime().physicsStep);
+            // On amber only a car that could no longer stop before the line goes on; one creeping
+            // up to the line can always stop.
+            const bool canStop = StoppingDistance(speed_, kAmberBraking) <= toStopLine + kAmberSlack;
+            granted = gate->Request(Lane(), GetWorld().GetTime().physicsStep, manager.SignalSeconds(), canStop);
         }
         if (granted) holds_.push_back({node, laneSerial_ + 1});
         else sight.stopDistance = std::min(sight.stopDistance, toStopLine);
