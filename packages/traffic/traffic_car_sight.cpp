@@ -16,8 +16,8 @@ constexpr float kAmberSlack = 1.0f;      // metres it may roll past the line doi
 TrafficCar::Sight TrafficCar::Look(TrafficManager& manager) {
     Sight sight;
     LookForLeader(manager, sight);
+    LookForBus(manager, sight);  // first: a car the bus holds up does not ask at the junction
     LookAtJunctions(manager, sight);
-    LookForBus(manager, sight);
     LookAtBendsAndLimits(sight);
     return sight;
 }
@@ -59,7 +59,12 @@ void TrafficCar::LookAtJunctions(TrafficManager& manager, Sight& sight) {
     }
     int node = graph.Lanes()[static_cast<size_t>(Lane())].to;
     float toStopLine = route_.LaneEnd(0) - front;
-    if (!HoldsJunction(node)) {
+    // The bus stands somewhere on the way across: wait for it at the line, out of the junction
+    // and out of its queue, so that cars the bus waits for can take their turns.
+    const bool busInTheWay = sight.stopDistance < route_.LaneEnd(1) - front;
+    if (!HoldsJunction(node) && busInTheWay && toStopLine >= 0.0f) {
+        sight.stopDistance = std::min(sight.stopDistance, toStopLine);
+    } else if (!HoldsJunction(node)) {
         JunctionGate* gate = manager.MutableGate(node);
         const auto& mine = manager.laneCars_[static_cast<size_t>(Lane())];
         bool first = laneSlot_ + 1 >= mine.size() || mine[laneSlot_ + 1]->HoldsJunction(node);
