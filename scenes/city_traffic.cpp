@@ -15,6 +15,7 @@
 #include "packages/traffic/traffic_car.h"
 #include "packages/traffic/traffic_manager.h"
 #include "scenes/scene_kit.h"
+#include "scenes/traffic_signals.h"
 
 namespace scenes {
 namespace {
@@ -326,6 +327,7 @@ engine::GameObject& BuildCityTraffic(engine::World& world, const game::LevelDefi
     GameObject& root = world.CreateObject(kCityTrafficName, nullptr, false);
     auto& manager = root.AddComponent<traffic::TrafficManager>();
     manager.SetGraph(CityRoadGraph(level));
+    manager.SetSignals(traffic::SignalTiming{});
     const CarLook look;
     manager.Populate(world, carCount, [&look](engine::World& w, int index) -> GameObject& { return MakeCar(w, look, index); });
     SpreadAwayFrom(manager, level.start.position, kStartClearanceM);
@@ -333,6 +335,7 @@ engine::GameObject& BuildCityTraffic(engine::World& world, const game::LevelDefi
         game::TrafficEngineSound::Attach(car->Object());  // heard near the bus the traffic stops for
         car->Object().SetActive(true);
     }
+    BuildTrafficSignals(world, root, manager);
     return root;
 }
 

@@ -39,6 +39,8 @@ traffic::RoadGraph CityRoadGraph(const game::LevelDefinition& level);
 
 // The object "CityTraffic", hidden, with a TrafficManager on the level's graph and `carCount`
 // cars (fewer, logged, if the lanes cannot hold them), none within kStartClearanceM of the start.
+// Junctions where crossing roads meet get traffic lights (cars stop on red; the bus is the
+// player's to stop), with a signal head per approach (scenes/traffic_signals.h).
 // Each car is a frozen rigid body with a box collider, a boxy model and its engine's sound (heard
 // near the bus the manager is given). Cost: about 25 objects
 // per car.

@@ -62,7 +62,7 @@ using game::LevelMode;
 
 constexpr int kLevelsPerMode = 15;
 // Traffic cars of city level `level`: more with every level.
-constexpr int CityCarsOf(int level) { return 12 + 2 * level; }
+constexpr int CityCarsOf(int level) { return 24 + 4 * level; }
 constexpr LevelMode kModes[] = {LevelMode::Green, LevelMode::Snow, LevelMode::City};
 
 // The level the game state has chosen (green 1 when none is), for what the scene sets up once

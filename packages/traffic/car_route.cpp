@@ -8,12 +8,23 @@ constexpr float kJointRadians = 0.01745329f;  // one degree
 constexpr float kLongestJointSide = 10.0f;    // metres of a segment that shape a sharp joint
 }  // namespace
 
+namespace {
+constexpr float kHairpinCosine = -0.5f;  // turns sharper than 120°
+}  // namespace
+
 int ChooseNextLane(const RoadGraph& graph, int lane, engine::Random& random) {
     if (lane < 0 || lane >= graph.LaneCount()) return -1;
     const auto& outgoing = graph.Nodes()[graph.Lanes()[lane].to].outgoing;
-    std::vector<int> ways;
-    for (int next : outgoing)
-        if (!graph.IsUTurn(lane, next)) ways.push_back(next);
+    // A way that doubles back (a lane leaving alongside the one it came in by, as a corner road
+    // merging into a street does) is a hairpin across the junction: taken only when nothing else leads.
+    const engine::Vec3 in = graph.Lanes()[lane].path.EndDirection();
+    std::vector<int> ways, hairpins;
+    for (int next : outgoing) {
+        if (graph.IsUTurn(lane, next)) continue;
+        const bool hairpin = engine::Dot(in, graph.Lanes()[static_cast<size_t>(next)].path.StartDirection()) < kHairpinCosine;
+        (hairpin ? hairpins : ways).push_back(next);
+    }
+    if (ways.empty()) ways = hairpins;
     if (ways.empty()) ways = outgoing;
     if (ways.empty()) return -1;
     return ways[static_cast<size_t>(random.Range(0, static_cast<int32_t>(ways.size())))];

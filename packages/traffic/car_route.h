@@ -10,8 +10,9 @@
 
 namespace traffic {
 
-// A random lane leaving the node `lane` reaches, never the U-turn when another lane leaves;
-// -1 at a dead end or for an unknown lane.
+// A random lane leaving the node `lane` reaches, never the U-turn when another lane leaves and
+// never a hairpin (a turn sharper than 120°) when a gentler way leads; -1 at a dead end or for
+// an unknown lane.
 int ChooseNextLane(const RoadGraph& graph, int lane, engine::Random& random);
 
 class CarRoute {

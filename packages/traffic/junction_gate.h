@@ -1,8 +1,13 @@
 #pragma once
 // Who may cross a junction: cars from one incoming lane at a time, so that crossing paths
-// never meet. Lanes that were turned away take their turn in the order they asked.
+// never meet. Lanes that were turned away take their turn in the order they asked. A junction
+// with traffic lights also turns away every lane whose light is red, and on amber those that
+// can still stop; a lane held at its light does not queue, so it keeps no green lane waiting.
 #include <cstdint>
+#include <optional>
 #include <vector>
+
+#include "packages/traffic/traffic_signal.h"
 
 namespace traffic {
 
@@ -11,7 +16,25 @@ public:
     // A car arriving on `fromLane` asks to cross during physics step `step`; true: it may go and
     // holds the junction until Release. Cars still waiting ask again every step; a lane that stops
     // asking for a whole step loses its place.
-    bool Request(int fromLane, uint64_t step);
+    // `seconds` is the signal clock, `canStop` whether the car could still stop before the line
+    // (it may go on amber when it cannot).
+    bool Request(int fromLane, uint64_t step, double seconds = 0.0, bool canStop = true);
+    // Puts the junction under traffic lights: `cycle`, and the group of each lane reaching it
+    // (pairs of lane index and group 0 or 1). Lanes not named have no light.
+    void SetSignals(const SignalCycle& cycle, std::vector<std::pair<int, int>> laneGroups);
+    // Takes the lights away (cars holding the junction keep it).
+    void ClearSignals() {
+        signals_.reset();
+        laneGroups_.clear();
+    }
+    // True when the junction has traffic lights.
+    bool HasSignals() const { return signals_.has_value(); }
+    // Its cycle; nullptr without lights.
+    const SignalCycle* Signals() const { return signals_ ? &*signals_ : nullptr; }
+    // The light group of `fromLane`, -1 when it has none.
+    int SignalGroupOf(int fromLane) const;
+    // What the light of `fromLane` shows at `seconds`; Green for a lane without a light.
+    SignalAspect AspectFor(int fromLane, double seconds) const;
     // Lets in a car from `fromLane` that is already inside the junction without having asked.
     void Force(int fromLane);
     // A car that held the junction has left it.
@@ -28,6 +51,8 @@ private:
     bool OthersWaiting(int lane) const;
 
     std::vector<Waiting> waiting_;  // first come, first served
+    std::optional<SignalCycle> signals_;
+    std::vector<std::pair<int, int>> laneGroups_;  // lane index, light group
     int holderLane_ = -1;
     int holders_ = 0;
 };

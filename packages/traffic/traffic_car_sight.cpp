@@ -9,13 +9,15 @@
 namespace traffic {
 namespace {
 constexpr float kDecisionMargin = 2.0f;  // metres before its braking point a car asks at a junction
+constexpr float kAmberBraking = 4.0f;    // m/s² a car brakes at to stop for an amber light
+constexpr float kAmberSlack = 1.0f;      // metres it may roll past the line doing so
 }  // namespace
 
 TrafficCar::Sight TrafficCar::Look(TrafficManager& manager) {
     Sight sight;
     LookForLeader(manager, sight);
+    LookForBus(manager, sight);  // first: a car the bus holds up does not ask at the junction
     LookAtJunctions(manager, sight);
-    LookForBus(manager, sight);
     LookAtBendsAndLimits(sight);
     return sight;
 }
@@ -57,7 +59,12 @@ void TrafficCar::LookAtJunctions(TrafficManager& manager, Sight& sight) {
     }
     int node = graph.Lanes()[static_cast<size_t>(Lane())].to;
     float toStopLine = route_.LaneEnd(0) - front;
-    if (!HoldsJunction(node)) {
+    // The bus stands somewhere on the way across: wait for it at the line, out of the junction
+    // and out of its queue, so that cars the bus waits for can take their turns.
+    const bool busInTheWay = sight.stopDistance < route_.LaneEnd(1) - front;
+    if (!HoldsJunction(node) && busInTheWay && toStopLine >= 0.0f) {
+        sight.stopDistance = std::min(sight.stopDistance, toStopLine);
+    } else if (!HoldsJunction(node)) {
         JunctionGate* gate = manager.MutableGate(node);
         const auto& mine = manager.laneCars_[static_cast<size_t>(Lane())];
         bool first = laneSlot_ + 1 >= mine.size() || mine[laneSlot_ + 1]->HoldsJunction(node);
@@ -67,7 +74,10 @@ void TrafficCar::LookAtJunctions(TrafficManager& manager, Sight& sight) {
             gate->Force(Lane());  // already inside the junction
             granted = true;
         } else if (gate && first && toStopLine <= decideAt && RoomOnLane(manager, NextLane())) {
-            granted = gate->Request(Lane(), GetWorld().GetTime().physicsStep);
+            // On amber only a car that could no longer stop before the line goes on; one creeping
+            // up to the line can always stop.
+            const bool canStop = StoppingDistance(speed_, kAmberBraking) <= toStopLine + kAmberSlack;
+            granted = gate->Request(Lane(), GetWorld().GetTime().physicsStep, manager.SignalSeconds(), canStop);
         }
         if (granted) holds_.push_back({node, laneSerial_ + 1});
         else sight.stopDistance = std::min(sight.stopDistance, toStopLine);

@@ -1,6 +1,7 @@
 #include "packages/traffic/traffic_manager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -24,7 +25,45 @@ void TrafficManager::SetGraph(RoadGraph graph) {
     graph_ = std::move(graph);
     laneCars_.assign(static_cast<size_t>(graph_.LaneCount()), {});
     gates_.assign(static_cast<size_t>(graph_.NodeCount()), {});
+    ApplySignals();
     if (!cars.empty()) SpreadCars();
+}
+
+int TrafficManager::SetSignals(const SignalTiming& timing, float offsetStepSeconds) {
+    signalTiming_ = timing;
+    signalOffsetStep_ = std::isfinite(offsetStepSeconds) ? offsetStepSeconds : 0.0f;
+    ApplySignals();
+    return static_cast<int>(SignalledJunctions().size());
+}
+
+void TrafficManager::ClearSignals() {
+    signalTiming_.reset();
+    for (JunctionGate& gate : gates_) gate.ClearSignals();
+}
+
+void TrafficManager::ApplySignals() {
+    if (!signalTiming_) return;
+    for (int node = 0; node < graph_.NodeCount(); ++node) {
+        const std::vector<int> groups = SignalGroups(graph_, node);
+        if (groups.empty()) continue;
+        const auto& incoming = graph_.Nodes()[static_cast<size_t>(node)].incoming;
+        std::vector<std::pair<int, int>> laneGroups;
+        for (size_t i = 0; i < groups.size() && i < incoming.size(); ++i) laneGroups.push_back({incoming[i], groups[i]});
+        gates_[static_cast<size_t>(node)].SetSignals(SignalCycle(*signalTiming_, static_cast<float>(node) * signalOffsetStep_),
+                                                     std::move(laneGroups));
+    }
+}
+
+std::vector<int> TrafficManager::SignalledJunctions() const {
+    std::vector<int> out;
+    for (size_t i = 0; i < gates_.size(); ++i)
+        if (gates_[i].HasSignals()) out.push_back(static_cast<int>(i));
+    return out;
+}
+
+double TrafficManager::SignalSeconds() const {
+    const engine::Time& time = GetWorld().GetTime();
+    return static_cast<double>(time.physicsStep) * time.fixedStepSeconds;
 }
 
 void TrafficManager::SetCruiseSpeedRange(float minMetresPerSecond, float maxMetresPerSecond) {

@@ -15,6 +15,7 @@
 #include "packages/traffic/car_driving.h"
 #include "packages/traffic/junction_gate.h"
 #include "packages/traffic/road_graph.h"
+#include "packages/traffic/traffic_signal.h"
 
 namespace traffic {
 
@@ -55,6 +56,17 @@ public:
     // The junction gate of node `node`; nullptr (logged) for a bad node.
     const JunctionGate* Gate(int node) const;
 
+    // Traffic lights at every junction where crossing approaches meet (see SignalGroups), cycling
+    // with `timing`; junction n's cycle is shifted by n × `offsetStepSeconds`, so that neighbours
+    // change at different times. Kept when the graph is replaced. Returns the junctions with lights.
+    int SetSignals(const SignalTiming& timing, float offsetStepSeconds = 7.0f);
+    // Takes the lights away again.
+    void ClearSignals();
+    // Junctions with traffic lights now, by node index.
+    std::vector<int> SignalledJunctions() const;
+    // The clock the lights run on: physics steps taken × the fixed step, seconds.
+    double SignalSeconds() const;
+
     // The bus cars stop for, and its half size on the ground (metres); nullptr: none.
     void SetBus(engine::GameObject* bus, float halfWidth = 1.3f, float halfLength = 6.0f);
     // The bus's object; nullptr when none is set or it was destroyed.
@@ -82,7 +94,11 @@ private:
 
     RoadGraph graph_;
     std::vector<std::vector<TrafficCar*>> laneCars_;
+    void ApplySignals();
+
     std::vector<JunctionGate> gates_;
+    std::optional<SignalTiming> signalTiming_;
+    float signalOffsetStep_ = 7.0f;
     std::vector<engine::Ref<TrafficCar>> cars_;
     DrivingSettings defaults_;
     float minCruise_ = 7.0f;   // m/s

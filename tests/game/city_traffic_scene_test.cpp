@@ -18,6 +18,8 @@
 #include "packages/traffic/traffic_manager.h"
 #include "scenes/city_traffic.h"
 #include "scenes/level_decor.h"
+#include "scenes/traffic_signals.h"
+#include "engine/anim/animator.h"
 
 namespace {
 
@@ -186,6 +188,44 @@ TEST_P(CityTrafficSceneTest, TrafficStartsHiddenWithFrozenCarsAwayFromTheStart) 
         Vec3 fromStart = o.Position() - level.start.position;
         fromStart.y = 0;
         EXPECT_GT(engine::Length(fromStart), scenes::kStartClearanceM) << o.Name();
+    }
+}
+
+// Every crossing of the grid has lights, a head per approach, each lighting the lamp of what its
+// lane's light shows; a headless run (nobody sees the poses) leaves the lamps alone.
+TEST_P(CityTrafficSceneTest, CrossingsHaveSignalHeadsLitAsTheirLightsShow) {
+    for (const bool headless : {false, true}) {
+        engine::World world;
+        engine::PosesUnseen unseen;
+        if (headless) world.ProvideService(&unseen);
+        world.CreateSystem<engine::PhysicsWorld>();
+        engine::GameObject& traffic = scenes::BuildCityTraffic(world, level, kCars);
+        traffic.SetActive(true);
+        const auto* manager = traffic.GetComponent<traffic::TrafficManager>();
+        ASSERT_NE(manager, nullptr);
+        EXPECT_GE(manager->SignalledJunctions().size(), 16u) << "the city's crossings";
+        const engine::GameObject* signals = world.FindObject("TrafficSignals", true);
+        ASSERT_NE(signals, nullptr);
+        EXPECT_EQ(signals->Parent(), &traffic);
+        const auto* lamps = signals->GetComponent<scenes::TrafficSignalLamps>();
+        ASSERT_NE(lamps, nullptr);
+        size_t approaches = 0;
+        for (int node : manager->SignalledJunctions()) approaches += manager->Graph().Nodes()[static_cast<size_t>(node)].incoming.size();
+        EXPECT_EQ(lamps->heads.size(), approaches);
+        for (int frame = 0; frame < 20 * 60; frame += 60) {
+            for (int i = 0; i < 60; ++i) world.Step(1.0 / 60.0);
+            for (const auto& head : lamps->heads) {
+                const traffic::JunctionGate* gate = manager->Gate(head.node);
+                ASSERT_NE(gate, nullptr);
+                const traffic::SignalAspect aspect = gate->AspectFor(head.lane, manager->SignalSeconds());
+                const int want = aspect == traffic::SignalAspect::Red ? 0 : (aspect == traffic::SignalAspect::Amber ? 1 : 2);
+                for (int lamp = 0; lamp < 3; ++lamp) {
+                    ASSERT_TRUE(head.lit[lamp]);
+                    EXPECT_EQ(head.lit[lamp]->ActiveSelf(), !headless && lamp == want)
+                        << (headless ? "headless: " : "") << "junction " << head.node << " lane " << head.lane << " lamp " << lamp;
+                }
+            }
+        }
     }
 }
 

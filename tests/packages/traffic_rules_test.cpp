@@ -69,6 +69,36 @@ TEST(ChooseNextLaneTest, NeverTurnsBackWhenAnotherWayLeads) {
     EXPECT_EQ(traffic::ChooseNextLane(street, 0, random), 1);  // the U-turn is the only way
 }
 
+// A road merging alongside a street (as a rounded corner road joins it): node 1 on a west-east
+// street, with a lane leaving it eastwards that first runs back along the street's westward lane.
+TEST(ChooseNextLaneTest, TakesAHairpinOnlyWhenNothingGentlerLeads) {
+    traffic::RoadNetworkData data;
+    data.nodes = {{{-50, 0, 0}}, {{0, 0, 0}}, {{50, 0, 0}}, {{40, 0, 40}}};
+    data.lanes = {
+        {2, 1, {{50, 0, 1.75f}, {6, 0, 1.75f}}},                       // 0: westwards into node 1
+        {1, 0, {{-6, 0, 1.75f}, {-50, 0, 1.75f}}},                     // 1: on westwards
+        {1, 2, {{6, 0, -1.75f}, {50, 0, -1.75f}}},                     // 2: back east (the U-turn)
+        {1, 3, {{10, 0, -1.0f}, {25, 0, 8.0f}, {40, 0, 40}}},          // 3: the corner, leaving eastwards
+        {0, 1, {{-50, 0, -1.75f}, {-6, 0, -1.75f}}},                   // 4: eastwards into node 1
+    };
+    const traffic::RoadGraph graph = traffic::RoadGraph::Build(data);
+    ASSERT_EQ(graph.LaneCount(), 5);
+    engine::Random random(3);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(traffic::ChooseNextLane(graph, 0, random), 1) << "westwards: straight on only";
+    // Eastwards the corner is a gentle left: both ways are taken.
+    std::vector<int> seen;
+    for (int i = 0; i < 100; ++i) {
+        const int next = traffic::ChooseNextLane(graph, 4, random);
+        if (std::find(seen.begin(), seen.end(), next) == seen.end()) seen.push_back(next);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<int>{2, 3}));
+    // With the street cut off beyond the node, the hairpin is the way left (before the U-turn).
+    data.lanes.erase(data.lanes.begin() + 1);
+    const traffic::RoadGraph cut = traffic::RoadGraph::Build(data);
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(traffic::ChooseNextLane(cut, 0, random), 2) << "the corner, lane 2 now";
+}
+
 struct EntryCase {
     const char* name;
     engine::Vec3 a, b;
