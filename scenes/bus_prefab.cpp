@@ -307,7 +307,12 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
     }
     // Paint bands stand a centimetre off the body all round, their top just under the skirt's:
     // faces sharing a plane would flicker.
-    Piece(world, &shell, "Stripe", s.cube, stripe, {0.0f, shape.skirtTop - 0.104f, 0.0f}, {width + 0.03f, 0.2f, length + 0.02f});
+    // The stripe is a ring round the hollow body (a solid band would fill the inside).
+    const float stripeY = shape.skirtTop - 0.104f;
+    for (float side : {-1.0f, 1.0f}) {
+        Piece(world, &shell, "Stripe", s.cube, stripe, {side * half.x, stripeY, 0.0f}, {0.03f, 0.2f, length + 0.02f});
+        Piece(world, &shell, "Stripe", s.cube, stripe, {0.0f, stripeY, side * (half.z - 0.005f)}, {width + 0.03f, 0.2f, 0.03f});
+    }
     const float bandTop = roof - 0.24f;
     const float pane = def.style == BusStyle::Coach ? 1.9f : 1.6f;
     if (shape.deckLine > 0.0f) {
@@ -317,6 +322,7 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
         Piece(world, &shell, "DeckLine", s.cube, body, {0.0f, (lineBottom + lineTop) * 0.5f, 0.0f}, {width, lineTop - lineBottom, length});
         Piece(world, &shell, "DeckStripe", s.cube, stripe, {0.0f, lineBottom + 0.12f, 0.0f}, {width + 0.03f, 0.12f, length + 0.02f});
         WindowBand(world, shell, def, s, glass, body, rubber, lineTop, bandTop, pane);
+        Piece(world, &shell, "UpperFloor", s.cube, floorPaint, {0.0f, lineTop + 0.012f, 0.0f}, {width - kWall * 2.0f, 0.016f, length - 0.22f});
         const auto seat = Paint({0.20f, 0.28f, 0.55f, 1}, 0.1f);
         for (float z = -half.z + 0.9f; z < half.z - 0.9f; z += 1.0f)
             for (float side : {-1.0f, 1.0f}) {
