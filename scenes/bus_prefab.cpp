@@ -35,6 +35,10 @@ struct Shapes {
     std::shared_ptr<engine::Mesh> cube = engine::primitives::Cube();
     std::shared_ptr<engine::Mesh> cylinder = engine::primitives::Cylinder(0.5f, 1.0f, 18);
     std::shared_ptr<engine::Mesh> sphere = engine::primitives::Sphere(0.5f, 12, 8);
+    // Coarse rounds for small detail merged into the body's meshes: beads along the edges, the
+    // bumpers' ends (eight sides) and the lamps' lenses (twelve).
+    std::shared_ptr<engine::Mesh> bead = engine::primitives::Cylinder(0.5f, 1.0f, 8);
+    std::shared_ptr<engine::Mesh> lens = engine::primitives::Cylinder(0.5f, 1.0f, 12);
 };
 
 // The wheels' arches: a gap in the skirt over each axle from the skirt's lower edge to a
@@ -136,8 +140,10 @@ public:
     explicit Batch(const Shapes& s) : s_(s) {}
     void Box(Vec3 at, Vec3 size, Vec3 euler = {}) { Add(s_.cube->Data(), at, size, engine::Quat::Euler(euler)); }
     void Box(Vec3 at, Vec3 size, engine::Quat turn) { Add(s_.cube->Data(), at, size, turn); }
-    // An upright cylinder of `size` (diameter x, height y, diameter z) turned by `euler`.
-    void Round(Vec3 at, Vec3 size, Vec3 euler = {}) { Add(s_.cylinder->Data(), at, size, engine::Quat::Euler(euler)); }
+    // An upright eight-sided round of `size` (across x, height y, across z) turned by `euler`.
+    void Round(Vec3 at, Vec3 size, Vec3 euler = {}) { Add(s_.bead->Data(), at, size, engine::Quat::Euler(euler)); }
+    // The same, twelve-sided: a lamp's lens.
+    void Lens(Vec3 at, Vec3 size, Vec3 euler = {}) { Add(s_.lens->Data(), at, size, engine::Quat::Euler(euler)); }
     bool Empty() const { return data_.indices.empty(); }
     // The gathered parts as one piece of `parent`; nothing when there are none.
     void Build(engine::World& world, GameObject& parent, const char* name, const std::shared_ptr<engine::Material>& material) {
@@ -257,6 +263,7 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
     const float length = half.z * 2.0f, width = half.x * 2.0f;
     GameObject& shell = world.CreateObject("Shell", &bus);
     Batch bodyParts(s), roofParts(s), rubber(s), dark(s), chrome(s);
+    Batch tailLenses(s), reverseLenses(s), headLenses(s), indicators(s);
     // The body below the windows is a hollow shell: side walls, end walls and a floor, so the
     // seats and the passengers show through the glass. Over each axle the skirt leaves an arch
     // from its lower edge to a hand's width above the tyre, with a dark housing inside the tyres
@@ -413,24 +420,23 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
     }
     // Mirrors on arms at the front corners: out from the body over the windscreen's top, down
     // to the head, its glass facing back.
-    const auto mirrorGlass = Paint({0.55f, 0.66f, 0.74f, 1}, 0.95f);
+    Batch mirrors(s);
     const float armY = cabinTop - 0.12f, headY = armY - 0.42f, mirrorZ = half.z + 0.12f;
     for (float side : {-1.0f, 1.0f}) {
         const Vec3 root{side * (half.x - 0.02f), armY, half.z - 0.12f}, elbow{side * (half.x + 0.29f), armY, mirrorZ};
         rubber.Box((root + elbow) * 0.5f, {0.04f, 0.04f, engine::Distance(root, elbow)}, LookFromTo(root, elbow));
         rubber.Box({elbow.x, (armY + headY) * 0.5f, mirrorZ}, {0.035f, armY - headY, 0.035f});
         rubber.Box({elbow.x, headY, mirrorZ}, {0.09f, 0.4f, 0.07f});
-        Piece(world, &shell, "Mirror", s.cube, mirrorGlass, {elbow.x, headY, mirrorZ - 0.037f}, {0.075f, 0.37f, 0.005f});
+        mirrors.Box({elbow.x, headY, mirrorZ - 0.037f}, {0.075f, 0.37f, 0.005f});
         // The rear lamps' lenses, dark while unlit: the red tail lamp and the white reversing lamp.
-        Piece(world, &shell, "TailLamp", s.cube, Paint({0.42f, 0.05f, 0.05f, 1}, 0.7f), TailLampAt(half, side), kTailLampSize);
-        Piece(world, &shell, "ReverseLamp", s.cube, Paint({0.72f, 0.72f, 0.70f, 1}, 0.7f), ReverseLampAt(half, side), kReverseLampSize);
+        tailLenses.Box(TailLampAt(half, side), kTailLampSize);
+        reverseLenses.Box(ReverseLampAt(half, side), kReverseLampSize);
         rubber.Box(TailLampAt(half, side) + Vec3{0.0f, 0.0f, 0.006f}, kTailLampSize + Vec3{0.05f, 0.05f, 0.0f});
         // The headlamps: two round lenses in a black bezel, an amber indicator outboard.
         const Vec3 lamp = HeadlampAt(half, side);
         rubber.Box(lamp + Vec3{0.0f, 0.0f, -0.005f}, {0.5f, 0.22f, 0.03f});
-        for (float dx : {-0.11f, 0.11f})
-            Piece(world, &shell, "HeadlampLens", s.cylinder, Paint({0.80f, 0.82f, 0.84f, 1}, 0.9f), lamp + Vec3{dx, 0.0f, 0.013f}, {0.17f, 0.01f, 0.17f}, {90.0f, 0.0f, 0.0f});
-        Piece(world, &shell, "Indicator", s.cube, Paint({0.95f, 0.55f, 0.1f, 1}, 0.7f), lamp + Vec3{side * 0.32f, 0.0f, 0.0f}, {0.1f, 0.12f, 0.03f});
+        for (float dx : {-0.11f, 0.11f}) headLenses.Lens(lamp + Vec3{dx, 0.0f, 0.013f}, {0.17f, 0.01f, 0.17f}, {90.0f, 0.0f, 0.0f});
+        indicators.Box(lamp + Vec3{side * 0.29f, 0.0f, 0.0f}, {0.08f, 0.12f, 0.03f});
     }
     // Seats in two rows along the aisle, visible through the glass.
     const auto seat = Paint({0.20f, 0.28f, 0.55f, 1}, 0.1f);
@@ -450,6 +456,11 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
     rubber.Build(world, shell, "Trim", trim);
     dark.Build(world, shell, "DarkParts", Paint({0.05f, 0.05f, 0.06f, 1}, 0.05f));
     chrome.Build(world, shell, "Chrome", Paint({0.70f, 0.71f, 0.73f, 1}, 0.85f));
+    mirrors.Build(world, shell, "Mirrors", Paint({0.55f, 0.66f, 0.74f, 1}, 0.95f));
+    tailLenses.Build(world, shell, "TailLamps", Paint({0.42f, 0.05f, 0.05f, 1}, 0.7f));
+    reverseLenses.Build(world, shell, "ReverseLamps", Paint({0.72f, 0.72f, 0.70f, 1}, 0.7f));
+    headLenses.Build(world, shell, "HeadlampLenses", Paint({0.80f, 0.82f, 0.84f, 1}, 0.9f));
+    indicators.Build(world, shell, "Indicators", Paint({0.95f, 0.55f, 0.1f, 1}, 0.7f));
 }
 
 // The driver's place behind the windscreen: the dashboard with its instruments, the steering
@@ -590,7 +601,7 @@ void BuildHeadlights(engine::World& world, GameObject& bus, const BusDefinition&
     Batch lenses(s), tails(s);
     for (float side : {-1.0f, 1.0f}) {
         const Vec3 lamp = HeadlampAt(half, side);
-        for (float dx : {-0.11f, 0.11f}) lenses.Round(lamp + Vec3{dx, 0.0f, 0.025f}, {0.17f, 0.006f, 0.17f}, {90.0f, 0.0f, 0.0f});
+        for (float dx : {-0.11f, 0.11f}) lenses.Lens(lamp + Vec3{dx, 0.0f, 0.025f}, {0.17f, 0.006f, 0.17f}, {90.0f, 0.0f, 0.0f});
         Piece(world, &lights, "Halo", s.sphere, Glow({1.0f, 0.95f, 0.75f, 1}, 0.35f), lamp + Vec3{0.0f, 0.0f, 0.08f}, {0.7f, 0.35f, 0.1f});
         tails.Box(TailLampAt(half, side) + Vec3{0.0f, 0.0f, -0.005f}, kTailLampSize + Vec3{0.005f, 0.005f, 0.0f});
     }
