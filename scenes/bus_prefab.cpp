@@ -39,6 +39,7 @@ struct Shapes {
     // bumpers' ends (eight sides) and the lamps' lenses (twelve).
     std::shared_ptr<engine::Mesh> bead = engine::primitives::Cylinder(0.5f, 1.0f, 8);
     std::shared_ptr<engine::Mesh> lens = engine::primitives::Cylinder(0.5f, 1.0f, 12);
+    std::shared_ptr<engine::Mesh> quad = engine::primitives::Quad();  // a flat face towards -z
 };
 
 // The wheels' arches: a gap in the skirt over each axle from the skirt's lower edge to a
@@ -144,6 +145,8 @@ public:
     void Round(Vec3 at, Vec3 size, Vec3 euler = {}) { Add(s_.bead->Data(), at, size, engine::Quat::Euler(euler)); }
     // The same, twelve-sided: a lamp's lens.
     void Lens(Vec3 at, Vec3 size, Vec3 euler = {}) { Add(s_.lens->Data(), at, size, engine::Quat::Euler(euler)); }
+    // A flat rectangle of `size` (x, y) seen from behind the bus (-z), or from ahead when `ahead`.
+    void Face(Vec3 at, Vec3 size, bool ahead) { Add(s_.quad->Data(), at, {size.x, size.y, 1.0f}, engine::Quat::Euler({0.0f, ahead ? 180.0f : 0.0f, 0.0f})); }
     bool Empty() const { return data_.indices.empty(); }
     // The gathered parts as one piece of `parent`; nothing when there are none.
     void Build(engine::World& world, GameObject& parent, const char* name, const std::shared_ptr<engine::Material>& material) {
@@ -245,7 +248,7 @@ int AddSignText(Batch& lamps, const std::string& text, Vec3 centre, float pixel)
                 while (col + run < 3 && (rows[static_cast<size_t>(row)] & (4 >> (col + run)))) ++run;
                 lit += run;
                 const float x0 = left - pixel * static_cast<float>(col), x1 = x0 - pixel * static_cast<float>(run);
-                lamps.Box({(x0 + x1) * 0.5f, y, centre.z}, {pixel * static_cast<float>(run) * 0.9f, pixel * 0.85f, 0.01f});
+                lamps.Face({(x0 + x1) * 0.5f, y, centre.z}, {pixel * static_cast<float>(run) * 0.9f, pixel * 0.85f, 0.0f}, true);
                 col += run;
             }
         }
@@ -384,7 +387,7 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
     for (float y = grilleBottom + 0.05f; y < grilleTop - 0.03f; y += 0.07f) chrome.Box({0.0f, y, -half.z - 0.016f}, {grilleHalf * 2.0f - 0.06f, 0.025f, 0.02f});
     const auto plate = Paint({0.95f, 0.93f, 0.80f, 1}, 0.3f);
     Piece(world, &shell, "NumberPlate", s.cube, plate, {0.0f, kBodyBottom + 0.4f, -half.z - 0.012f}, {0.52f, 0.12f, 0.02f});
-    for (int i = 0; i < 6; ++i) dark.Box({-0.2f + 0.08f * static_cast<float>(i), kBodyBottom + 0.4f, -half.z - 0.0235f}, {0.045f, 0.075f, 0.004f});
+    for (int i = 0; i < 6; ++i) dark.Face({-0.2f + 0.08f * static_cast<float>(i), kBodyBottom + 0.4f, -half.z - 0.026f}, {0.045f, 0.075f, 0.0f}, false);
 
     // The bumpers: deep rubbing strips with rounded ends, a black lip under each.
     for (float end : {-1.0f, 1.0f}) {

@@ -52,7 +52,10 @@ struct BusDefinition {
     BusStyle style = BusStyle::CityBus;
 };
 
-// Builds the bus, hidden. Cost: about 180 objects (a double-decker about 220). It carries a
+// Builds the bus, hidden. Cost: about 200 objects (a double-decker about 260) and 4,300 to
+// 5,200 triangles on show; the body's small static detail (trim, beads, lenses, the grille, the
+// destination display's lamps) is merged into one mesh per look. The body is a hollow shell
+// behind tinted glass, so the seats and the seated passengers show from outside. It carries a
 // BusRunningGear, which rolls and steers the wheels and lights the rear lamps as it drives.
 engine::GameObject& BuildBus(engine::World& world, const BusDefinition& def);
 
