@@ -518,6 +518,7 @@ void BuildCabin(engine::World& world, GameObject& bus, const BusDefinition& def,
 void BuildDoors(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
     const Vec3 half = def.tuning.chassisHalfExtents;
     const auto door = Paint({0.12f, 0.18f, 0.24f, 1}, 0.8f), frame = Paint({0.2f, 0.2f, 0.22f, 1});
+    const auto pane = SideGlass(ShapeOf(def.style).glass);
     const auto doorway = Paint({0.06f, 0.06f, 0.07f, 1}, 0.05f), step = Paint({0.55f, 0.55f, 0.52f, 1}, 0.2f);
     GameObject& doors = world.CreateObject("Doors", &bus);
     auto& animator = doors.AddComponent<engine::Animator>();
@@ -527,8 +528,11 @@ void BuildDoors(engine::World& world, GameObject& bus, const BusDefinition& def,
     const float leafLength = kDoorWidth * 0.5f - 0.02f;
     for (const auto& [name, z] : {std::pair{"FrontDoor", FrontDoorZ(def.tuning)}, std::pair{"MiddleDoor", MiddleDoorZ(def.tuning)}}) {
         if (!middle && std::string(name) == "MiddleDoor") continue;
-        // The dark doorway behind the leaves, over the window pillars, with a pale step at its foot.
-        Piece(world, &doors, (std::string(name) + "Way").c_str(), s.cube, doorway, {half.x + 0.008f, y, z}, {0.008f, height - 0.02f, kDoorWidth});
+        // The dark stairwell behind the leaves' lower panels, with a pale step at its foot; over
+        // it the glazed leaves show the inside.
+        const float wellTop = ShapeOf(def.style).skirtTop;
+        Piece(world, &doors, (std::string(name) + "Way").c_str(), s.cube, doorway, {half.x + 0.008f, (kBodyBottom + 0.06f + wellTop) * 0.5f, z},
+              {0.008f, wellTop - kBodyBottom - 0.06f, kDoorWidth});
         Piece(world, &doors, (std::string(name) + "Step").c_str(), s.cube, step, {half.x + 0.016f, kBodyBottom + 0.12f, z},
               {0.008f, 0.06f, kDoorWidth - 0.04f});
         for (float dir : {-1.0f, 1.0f}) {
@@ -538,8 +542,9 @@ void BuildDoors(engine::World& world, GameObject& bus, const BusDefinition& def,
             const float room = half.z - 0.04f - leafLength * 0.5f - closed.z;
             const float travel = dir > 0.0f ? std::min(kDoorWidth * 0.5f, std::max(0.0f, room)) : kDoorWidth * 0.5f;
             const Vec3 open{half.x + 0.045f, y, closed.z + dir * travel};
-            GameObject& leaf = Piece(world, &doors, leafName.c_str(), s.cube, door, closed, {0.024f, height, leafLength});
+            GameObject& leaf = Piece(world, &doors, leafName.c_str(), s.cube, pane, closed, {0.024f, height, leafLength});
             Piece(world, &leaf, "Edge", s.cube, frame, {0.0f, 0.0f, 0.0f}, {1.2f, 0.99f, 0.06f});
+            Piece(world, &leaf, "Kick", s.cube, door, {0.0f, -0.315f, 0.0f}, {1.4f, 0.35f, 0.98f});
             animator.AddTrack(AnimatorTrack{"DoorOpen", leafName, AnimatorTrack::Property::Position, closed, open, 0.7f});
         }
     }

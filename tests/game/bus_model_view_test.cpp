@@ -16,7 +16,10 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "packages/vehicle/vehicle_presets.h"
+#include "engine/anim/animator.h"
+#include "engine/physics/rigid_body.h"
 #include "scenes/bus_prefab.h"
+#include "scenes/passenger_prefab.h"
 
 namespace {
 
@@ -355,6 +358,57 @@ TEST_F(BusModelViewTest, TheDestinationDisplaySpellsTheRouteOnItsPanel) {
         const float lamp = 0.02f;
         EXPECT_GT(right - left, lamp * (4.0f * static_cast<float>(route.size()) - 2.0f)) << "characters of " << route << " stay dark";
         bus.Destroy();
+    }
+}
+
+// Seated on their seats, as the level seats them (each figure at the end of its path, its
+// animator's "Sit" on), the passengers' heads show from the pavement beside the bus through the
+// side windows, over the seats' backs.
+TEST_F(BusModelViewTest, SeatedPassengersShowThroughTheSideWindows) {
+    for (int index = 0; index < vehicle::BusPresets::kBusCount; ++index) {
+        SCOPED_TRACE("bus " + std::to_string(index + 1));
+        GameObject& bus = Bus(index);
+        bus.GetComponent<engine::RigidBody>()->SetKinematic(true);
+        bus.SetActive(true);
+        const Vec3 half = LoadBus(index).chassisHalfExtents;
+        std::vector<GameObject*> figures;
+        for (int group = 1; group <= scenes::kPassengerFigureCount; ++group) {
+            GameObject* seat = bus.Find("WayPoints" + std::to_string(group))->Children().back();
+            GameObject& person = scenes::BuildPassenger(world, seat, {scenes::kPassengerFigures[group - 1], {}, 0.0f, 0});
+            person.GetComponent<engine::RigidBody>()->SetKinematic(true);
+            person.GetComponent<engine::Animator>()->SetBool("Sit", true);
+            figures.push_back(&person);
+        }
+        for (int i = 0; i < 60; ++i) world.Step(1.0 / 60.0);
+        const std::vector<Face> faces = FacesOf(bus);
+        int pillared = 0;
+        for (GameObject* person : figures) {
+            SCOPED_TRACE(person->Name());
+            const Vec3 at = bus.InverseTransformPoint(person->Find("Body")->Position());
+            const float side = at.x > 0.0f ? 1.0f : -1.0f;
+            const Vec3 eye = bus.TransformPoint({side * (half.x + 4.0f), at.y + 1.4f, at.z + 0.6f});
+            const Vec3 headAt = [&] {
+                for (const engine::MeshRenderer* r : person->GetComponentsInChildren<engine::MeshRenderer>())
+                    if (r->Object().Name() == "Head") return r->Object().Position();
+                return Vec3{};
+            }();
+            ASSERT_NE(headAt, Vec3{}) << "a figure without a head";
+            const Vec3 dir = engine::Normalized(headAt - eye);
+            const float reach = engine::Distance(headAt, eye) - 0.14f;  // to the head's near side
+            for (const Face& f : faces) {
+                if (f.piece.find(person->Name()) != std::string::npos || !Opaque(*f.material) || engine::Dot(f.normal, eye - f.a) <= 0.0f) continue;
+                const float t = RayHit(f, eye, dir);
+                if (t > 0.0f && t < reach) {
+                    // A window pillar may stand in the way from one place; then it is beside it.
+                    if (f.piece.find("Pillar") != std::string::npos) ++pillared;
+                    else ADD_FAILURE() << "the seated figure's head is hidden behind " << f.piece;
+                    break;
+                }
+            }
+        }
+        EXPECT_LE(pillared, 1) << "the pillars hide most of the passengers";
+        bus.Destroy();
+        for (int i = 0; i < 2; ++i) world.Step(1.0 / 60.0);
     }
 }
 
