@@ -464,6 +464,14 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
     reverseLenses.Build(world, shell, "ReverseLamps", Paint({0.72f, 0.72f, 0.70f, 1}, 0.7f));
     headLenses.Build(world, shell, "HeadlampLenses", Paint({0.80f, 0.82f, 0.84f, 1}, 0.9f));
     indicators.Build(world, shell, "Indicators", Paint({0.95f, 0.55f, 0.1f, 1}, 0.7f));
+    // The inside and the small detail cast no shadow: the body's shadow already covers theirs,
+    // and the shadow pass is spared a hundred draws or so.
+    static const std::string kUnshadowed[] = {"Floor", "UpperFloor", "Seat", "SeatBack", "UpperSeat", "UpperCushion", "Pillar",
+                                              "DarkParts", "Chrome", "Mirrors", "TailLamps", "ReverseLamps", "HeadlampLenses",
+                                              "Indicators", "DestinationText", "DestinationPanel", "NumberPlate", "Trim",
+                                              "BodyDetail", "RoofEdges", "RearPanel"};
+    for (engine::MeshRenderer* r : shell.GetComponentsInChildren<engine::MeshRenderer>(true))
+        if (std::find(std::begin(kUnshadowed), std::end(kUnshadowed), r->Object().Name()) != std::end(kUnshadowed)) r->castShadows = false;
 }
 
 // The driver's place behind the windscreen: the dashboard with its instruments, the steering
