@@ -707,17 +707,17 @@ void BuildWayPoints(engine::World& world, GameObject& bus, const BusDefinition& 
     const Vec3 half = def.tuning.chassisHalfExtents;
     const float doorZ = FrontDoorZ(def.tuning);
     const Vec3 outside = FrontDoorOutside(def.tuning);
-    const float floor = FloorOf(def.style);
+    const float floorY = FloorOf(def.style);
     for (int figure = 0; figure < kPassengerFigureCount; ++figure) {
         GameObject& group = world.CreateObject("WayPoints" + std::to_string(figure + 1), &bus);
         const float seatZ = doorZ - 2.7f - 1.15f * static_cast<float>(figure);
         const float seatX = figure % 2 == 0 ? 0.75f : -0.75f;
         const Vec3 points[] = {
             outside,
-            {half.x - 0.45f, floor, doorZ},  // through the door
-            {0.0f, floor, doorZ - 1.3f},     // into the aisle
-            {0.0f, floor, seatZ},            // beside its row
-            {seatX, floor, seatZ},           // the seat
+            {half.x - 0.45f, floorY, doorZ},  // through the door
+            {0.0f, floorY, doorZ - 1.3f},     // into the aisle
+            {0.0f, floorY, seatZ},            // beside its row
+            {seatX, floorY, seatZ},           // the seat
         };
         int index = 0;
         for (const Vec3& p : points) {
