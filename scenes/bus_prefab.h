@@ -52,8 +52,8 @@ struct BusDefinition {
     BusStyle style = BusStyle::CityBus;
 };
 
-// Builds the bus, hidden. Cost: about 200 objects (a double-decker about 260) and 4,300 to
-// 5,200 triangles on show; the body's small static detail (trim, beads, lenses, the grille, the
+// Builds the bus, hidden. Cost: about 230 objects (a double-decker about 300) and 3,800 to
+// 4,800 triangles on show; the body's small static detail (trim, beads, lenses, the grille, the
 // destination display's lamps) is merged into one mesh per look. The body is a hollow shell
 // behind tinted glass, so the seats and the seated passengers show from outside. It carries a
 // BusRunningGear, which rolls and steers the wheels and lights the rear lamps as it drives.
