@@ -1,6 +1,8 @@
 #include "scenes/bus_prefab.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -33,6 +35,11 @@ struct Shapes {
     std::shared_ptr<engine::Mesh> cube = engine::primitives::Cube();
     std::shared_ptr<engine::Mesh> cylinder = engine::primitives::Cylinder(0.5f, 1.0f, 18);
     std::shared_ptr<engine::Mesh> sphere = engine::primitives::Sphere(0.5f, 12, 8);
+    // Coarse rounds for small detail merged into the body's meshes: beads along the edges, the
+    // bumpers' ends (eight sides) and the lamps' lenses (twelve).
+    std::shared_ptr<engine::Mesh> bead = engine::primitives::Cylinder(0.5f, 1.0f, 8);
+    std::shared_ptr<engine::Mesh> lens = engine::primitives::Cylinder(0.5f, 1.0f, 12);
+    std::shared_ptr<engine::Mesh> quad = engine::primitives::Quad();  // a flat face towards -z
 };
 
 // The wheels' arches: a gap in the skirt over each axle from the skirt's lower edge to a
@@ -50,11 +57,13 @@ ArchLayout ArchOf(const vehicle::VehicleTuning& t) {
     return {t.wheelRadius + 0.12f, restHub + t.wheelRadius + 0.08f, t.trackWidth * 0.5f - kTyreWidth * 0.5f - 0.04f};
 }
 
-// The rear lamps, bus space: a red tail lamp near each corner, a white reversing lamp inboard.
-constexpr Vec3 kTailLampSize{0.3f, 0.18f, 0.03f};
-constexpr Vec3 kReverseLampSize{0.16f, 0.12f, 0.03f};
-Vec3 TailLampAt(Vec3 half, float side) { return {side * (half.x - 0.25f), kBodyBottom + 0.5f, -half.z - 0.01f}; }
-Vec3 ReverseLampAt(Vec3 half, float side) { return {side * (half.x - 0.52f), kBodyBottom + 0.5f, -half.z - 0.01f}; }
+// The rear lamps, bus space: a tall red tail lamp at each corner, a white reversing lamp inboard
+// low down; the headlamps' bezels low on the nose.
+constexpr Vec3 kTailLampSize{0.2f, 0.42f, 0.03f};
+constexpr Vec3 kReverseLampSize{0.14f, 0.12f, 0.03f};
+Vec3 TailLampAt(Vec3 half, float side) { return {side * (half.x - 0.2f), kBodyBottom + 0.6f, -half.z - 0.01f}; }
+Vec3 ReverseLampAt(Vec3 half, float side) { return {side * (half.x - 0.45f), kBodyBottom + 0.42f, -half.z - 0.01f}; }
+Vec3 HeadlampAt(Vec3 half, float side) { return {side * (half.x - 0.42f), kBodyBottom + 0.5f, half.z + 0.01f}; }
 
 float FrontDoorZ(const vehicle::VehicleTuning& t) { return t.chassisHalfExtents.z - 1.05f; }
 float MiddleDoorZ(const vehicle::VehicleTuning& t) { return (t.frontAxleZ + t.rearAxleZ) * 0.5f - 0.4f; }
@@ -67,11 +76,11 @@ struct StyleShape {
     bool luggageBays;
     bool whiteRoof;
     float roofPodLength;   // the air-conditioning pod on the roof; 0 for none
-    engine::Color glass;
+    engine::Color glass;   // tinted and see-through (alpha < 1)
 };
 
 StyleShape ShapeOf(BusStyle style) {
-    const engine::Color clear{0.10f, 0.16f, 0.24f, 1}, tinted{0.04f, 0.05f, 0.07f, 1};
+    const engine::Color clear{0.16f, 0.24f, 0.30f, 0.42f}, tinted{0.05f, 0.06f, 0.08f, 0.62f};
     switch (style) {
         case BusStyle::MidiBus: return {kBodyBottom + 1.1f, 0.0f, true, false, true, 1.8f, clear};
         case BusStyle::Coach: return {kBodyBottom + 1.7f, 0.0f, false, true, false, 0.0f, tinted};
@@ -80,6 +89,10 @@ StyleShape ShapeOf(BusStyle style) {
     }
     return {kBodyBottom + 1.1f, 0.0f, true, false, false, 3.2f, clear};
 }
+
+// The floor the passengers walk on and the seats stand on, above the bus's origin: a coach's
+// deck lies high over its luggage bays, under the high windows.
+float FloorOf(BusStyle style) { return style == BusStyle::Coach ? ShapeOf(style).skirtTop - 0.6f : kFloorHeight; }
 
 // The windscreen's glass: clear enough to drive by, with a cool tint and the sun's glint.
 std::shared_ptr<engine::Material> WindscreenGlass() {
@@ -122,16 +135,125 @@ CabinLayout CabinOf(const BusDefinition& def) {
     return {eye, eyeY - sightDrop(glassZ) - 0.03f, wheel, cabinTop};
 }
 
-// A band of glass all round from `bottom` to `top`, with pillars between the panes.
+// Static parts of one look gathered into one mesh: one object and one draw for all of them.
+class Batch {
+public:
+    explicit Batch(const Shapes& s) : s_(s) {}
+    void Box(Vec3 at, Vec3 size, Vec3 euler = {}) { Add(s_.cube->Data(), at, size, engine::Quat::Euler(euler)); }
+    void Box(Vec3 at, Vec3 size, engine::Quat turn) { Add(s_.cube->Data(), at, size, turn); }
+    // An upright eight-sided round of `size` (across x, height y, across z) turned by `euler`.
+    void Round(Vec3 at, Vec3 size, Vec3 euler = {}) { Add(s_.bead->Data(), at, size, engine::Quat::Euler(euler)); }
+    // The same, twelve-sided: a lamp's lens.
+    void Lens(Vec3 at, Vec3 size, Vec3 euler = {}) { Add(s_.lens->Data(), at, size, engine::Quat::Euler(euler)); }
+    // A flat rectangle of `size` (x, y) seen from behind the bus (-z), or from ahead when `ahead`.
+    void Face(Vec3 at, Vec3 size, bool ahead) { Add(s_.quad->Data(), at, {size.x, size.y, 1.0f}, engine::Quat::Euler({0.0f, ahead ? 180.0f : 0.0f, 0.0f})); }
+    bool Empty() const { return data_.indices.empty(); }
+    // The gathered parts as one piece of `parent`; nothing when there are none.
+    void Build(engine::World& world, GameObject& parent, const char* name, const std::shared_ptr<engine::Material>& material) {
+        if (Empty()) return;
+        auto mesh = engine::Mesh::Create(std::move(data_), name);
+        data_ = {};
+        if (mesh) Piece(world, &parent, name, mesh, material, {}, {1.0f, 1.0f, 1.0f});
+    }
+
+private:
+    void Add(const engine::MeshData& unit, Vec3 at, Vec3 size, engine::Quat turn) {
+        const auto base = static_cast<uint32_t>(data_.positions.size());
+        for (size_t i = 0; i < unit.positions.size(); ++i) {
+            const Vec3 p = unit.positions[i], n = unit.normals[i];
+            data_.positions.push_back(at + turn.Rotate({p.x * size.x, p.y * size.y, p.z * size.z}));
+            // A normal under a stretch leans away from the stretched axes: divide, then turn.
+            data_.normals.push_back(engine::Normalized(turn.Rotate({n.x / size.x, n.y / size.y, n.z / size.z})));
+            data_.uvs.push_back(unit.uvs[i]);
+        }
+        for (uint32_t index : unit.indices) data_.indices.push_back(base + index);
+    }
+    const Shapes& s_;
+    engine::MeshData data_;
+};
+
+// Tinted glass to see the seats and the passengers through, a shade darker than the windscreen's.
+std::shared_ptr<engine::Material> SideGlass(engine::Color tint) {
+    auto glass = engine::Material::Create(tint);
+    glass->transparent = true;
+    glass->specular = 0.9f;
+    glass->shininess = 96.0f;
+    return glass;
+}
+
+// A band of glass along both sides from `bottom` to `top`, framed in black rubber at its sill
+// and its header, with painted pillars between the panes; the inside shows through it.
 void WindowBand(engine::World& world, GameObject& shell, const BusDefinition& def, const Shapes& s,
                 const std::shared_ptr<engine::Material>& glass, const std::shared_ptr<engine::Material>& pillar,
-                float bottom, float top, float pane) {
+                Batch& rubber, float bottom, float top, float pane) {
     const Vec3 half = def.tuning.chassisHalfExtents;
-    const float mid = (bottom + top) * 0.5f;
-    Piece(world, &shell, "Windows", s.cube, glass, {0.0f, mid, 0.0f}, {half.x * 2.0f - 0.04f, top - bottom, half.z * 2.0f - 0.2f});
+    const float mid = (bottom + top) * 0.5f, length = half.z * 2.0f - 0.2f;
+    GameObject& band = world.CreateObject("Windows", &shell);
+    for (float side : {-1.0f, 1.0f}) {
+        Piece(world, &band, "SideGlass", s.cube, glass, {side * (half.x - 0.014f), mid, 0.0f}, {0.012f, top - bottom, length});
+        for (float edge : {bottom + 0.028f, top - 0.028f}) rubber.Box({side * (half.x + 0.002f), edge, 0.0f}, {0.024f, 0.05f, length + 0.006f});
+    }
     for (float z = -half.z + 0.4f; z < half.z - 1.5f; z += pane)
         for (float side : {-1.0f, 1.0f})
-            Piece(world, &shell, "Pillar", s.cube, pillar, {side * (half.x - 0.01f), mid, z}, {0.04f, top - bottom - 0.01f, 0.14f});
+            Piece(world, &band, "Pillar", s.cube, pillar, {side * (half.x - 0.01f), mid, z}, {0.04f, top - bottom - 0.01f, 0.14f});
+}
+
+// A 3×5 lamp matrix glyph for the destination display: five rows of three bits, the top row
+// first and the left column the high bit. Characters without a glyph stay dark.
+std::array<uint8_t, 5> SignGlyph(char c) {
+    switch (c) {
+        case '0': return {7, 5, 5, 5, 7};
+        case '1': return {2, 6, 2, 2, 7};
+        case '2': return {7, 1, 7, 4, 7};
+        case '3': return {7, 1, 3, 1, 7};
+        case '4': return {5, 5, 7, 1, 1};
+        case '5': return {7, 4, 7, 1, 7};
+        case '6': return {7, 4, 7, 5, 7};
+        case '7': return {7, 1, 2, 2, 2};
+        case '8': return {7, 5, 7, 5, 7};
+        case '9': return {7, 5, 7, 1, 7};
+        case 'A': return {2, 5, 7, 5, 5};
+        case 'C': return {7, 4, 4, 4, 7};
+        case 'E': return {7, 4, 6, 4, 7};
+        case 'I': return {7, 2, 2, 2, 7};
+        case 'K': return {5, 5, 6, 5, 5};
+        case 'N': return {5, 7, 7, 7, 5};
+        case 'O': return {7, 5, 5, 5, 7};
+        case 'P': return {6, 5, 6, 4, 4};
+        case 'R': return {6, 5, 6, 5, 5};
+        case 'S': return {7, 4, 7, 1, 7};
+        case 'T': return {7, 2, 2, 2, 2};
+        case 'X': return {5, 5, 2, 5, 5};
+        default: return {0, 0, 0, 0, 0};
+    }
+}
+
+// The lit lamps of `text` on a display whose face is at `centre` (bus space, facing +z), each
+// run of lit lamps in a row one box; `pixel` metres a lamp. Returns the lamps lit.
+int AddSignText(Batch& lamps, const std::string& text, Vec3 centre, float pixel) {
+    const float advance = pixel * 4.0f;
+    const float width = advance * static_cast<float>(text.size()) - pixel;
+    int lit = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::array<uint8_t, 5> rows = SignGlyph(text[i]);
+        const float left = centre.x + width * 0.5f - advance * static_cast<float>(i);  // +x is the bus's left: read from the front
+        for (int row = 0; row < 5; ++row) {
+            const float y = centre.y + pixel * (2.0f - static_cast<float>(row));
+            for (int col = 0; col < 3;) {
+                if (!(rows[static_cast<size_t>(row)] & (4 >> col))) {
+                    ++col;
+                    continue;
+                }
+                int run = 1;
+                while (col + run < 3 && (rows[static_cast<size_t>(row)] & (4 >> (col + run)))) ++run;
+                lit += run;
+                const float x0 = left - pixel * static_cast<float>(col), x1 = x0 - pixel * static_cast<float>(run);
+                lamps.Face({(x0 + x1) * 0.5f, y, centre.z}, {pixel * static_cast<float>(run) * 0.9f, pixel * 0.85f, 0.0f}, true);
+                col += run;
+            }
+        }
+    }
+    return lit;
 }
 
 void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
@@ -139,74 +261,152 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
     const StyleShape shape = ShapeOf(def.style);
     const float roof = BusRoofHeight(def.tuning);
     const auto body = Paint(def.paint, 0.35f), stripe = Paint(def.stripe, 0.3f), trim = Paint({0.16f, 0.16f, 0.18f, 1});
-    auto glass = Paint(shape.glass, 0.9f);
-    glass->shininess = 96.0f;
+    const auto roofPaint = shape.whiteRoof ? Paint({0.93f, 0.93f, 0.9f, 1}, 0.3f) : body;
+    const auto glass = SideGlass(shape.glass);
     const float length = half.z * 2.0f, width = half.x * 2.0f;
     GameObject& shell = world.CreateObject("Shell", &bus);
-    // The skirt: a band the whole length above the wheel arches and, below it, panels between
-    // the arches. In each arch a dark well stands between the tyres, so the wheels show against
-    // it and nothing of the inside shows past them.
+    Batch bodyParts(s), roofParts(s), rubber(s), dark(s), chrome(s);
+    Batch tailLenses(s), reverseLenses(s), headLenses(s), indicators(s);
+    // The body below the windows is a hollow shell: side walls, end walls and a floor, so the
+    // seats and the passengers show through the glass. Over each axle the skirt leaves an arch
+    // from its lower edge to a hand's width above the tyre, with a dark housing inside the tyres
+    // that hides the inside past them.
+    constexpr float kWall = 0.06f;
     const ArchLayout arch = ArchOf(def.tuning);
     const float lowerBand = shape.skirtTop - arch.top;
-    Piece(world, &shell, "Lower", s.cube, body, {0.0f, arch.top + lowerBand * 0.5f, 0.0f}, {width, lowerBand, length});
+    for (float side : {-1.0f, 1.0f})
+        Piece(world, &shell, "Lower", s.cube, body, {side * (half.x - kWall * 0.5f), arch.top + lowerBand * 0.5f, 0.0f}, {kWall, lowerBand, length});
+    for (float end : {-1.0f, 1.0f})
+        Piece(world, &shell, end > 0.0f ? "FrontWall" : "BackWall", s.cube, body,
+              {0.0f, (kBodyBottom + shape.skirtTop) * 0.5f, end * (half.z - kWall * 0.5f)}, {width - kWall * 2.0f - 0.002f, shape.skirtTop - kBodyBottom, kWall});
     const float rearArchBack = def.tuning.rearAxleZ - arch.halfLength, rearArchFront = def.tuning.rearAxleZ + arch.halfLength;
     const float frontArchBack = def.tuning.frontAxleZ - arch.halfLength, frontArchFront = def.tuning.frontAxleZ + arch.halfLength;
     const float panelTop = arch.top + 0.01f;  // a centimetre into the band above: no seam, no shared face
-    for (const auto& [from, to] : {std::pair{-half.z, rearArchBack}, std::pair{rearArchFront, frontArchBack}, std::pair{frontArchFront, half.z}})
-        Piece(world, &shell, "SkirtPanel", s.cube, body, {0.0f, (kBodyBottom + panelTop) * 0.5f, (from + to) * 0.5f},
-              {width, panelTop - kBodyBottom, to - from});
-    const auto well = Paint({0.05f, 0.05f, 0.06f, 1}, 0.05f);
-    const float wellBottom = kBodyBottom + 0.03f, wellTop = arch.top + 0.02f;
-    for (float z : {def.tuning.frontAxleZ, def.tuning.rearAxleZ})
-        Piece(world, &shell, "WheelWell", s.cube, well, {0.0f, (wellBottom + wellTop) * 0.5f, z},
-              {arch.wellHalfWidth * 2.0f, wellTop - wellBottom, arch.halfLength * 2.0f + 0.04f});
-    Piece(world, &shell, "Roof", s.cube, shape.whiteRoof ? Paint({0.93f, 0.93f, 0.9f, 1}, 0.3f) : body,
-          {0.0f, roof - 0.12f, 0.0f}, {width, 0.24f, length});
+    const auto floorPaint = Paint({0.30f, 0.31f, 0.33f, 1}, 0.05f);
+    const float floorBottom = kBodyBottom + 0.05f, floorTop = kFloorHeight, inner = half.x - kWall - 0.004f;
+    const float housingInner = arch.wellHalfWidth - 0.45f;  // the aisle between the housings stays clear
+    for (const auto& [from, to] : {std::pair{-half.z, rearArchBack}, std::pair{rearArchFront, frontArchBack}, std::pair{frontArchFront, half.z}}) {
+        for (float side : {-1.0f, 1.0f})
+            Piece(world, &shell, "SkirtPanel", s.cube, body, {side * (half.x - kWall * 0.5f), (kBodyBottom + panelTop) * 0.5f, (from + to) * 0.5f},
+                  {kWall, panelTop - kBodyBottom, to - from});
+        const float floorFrom = std::max(from, -half.z + kWall), floorTo = std::min(to, half.z - kWall);
+        Piece(world, &shell, "Floor", s.cube, floorPaint, {0.0f, (floorBottom + floorTop) * 0.5f, (floorFrom + floorTo) * 0.5f},
+              {inner * 2.0f, floorTop - floorBottom, floorTo - floorFrom});
+    }
+    for (float z : {def.tuning.frontAxleZ, def.tuning.rearAxleZ}) {
+        Piece(world, &shell, "Floor", s.cube, floorPaint, {0.0f, (floorBottom + floorTop) * 0.5f, z}, {housingInner * 2.0f, floorTop - floorBottom, arch.halfLength * 2.0f});
+        const float wellBottom = kBodyBottom + 0.03f, housingTop = arch.top + 0.1f;
+        for (float side : {-1.0f, 1.0f}) {
+            dark.Box({side * (arch.wellHalfWidth - 0.225f), (wellBottom + housingTop) * 0.5f, z}, {0.45f, housingTop - wellBottom, arch.halfLength * 2.0f + 0.04f});
+            dark.Box({side * (arch.wellHalfWidth + inner) * 0.5f, (arch.top + 0.02f + housingTop) * 0.5f, z},
+                     {inner - arch.wellHalfWidth, housingTop - arch.top - 0.02f, arch.halfLength * 2.0f + 0.04f});
+        }
+    }
+    if (FloorOf(def.style) > kFloorHeight + 0.01f) {
+        // A raised deck over the luggage bays, clear of the wheel housings.
+        const float deck = FloorOf(def.style);
+        Piece(world, &shell, "Floor", s.cube, floorPaint, {0.0f, (arch.top + 0.13f + deck) * 0.5f, 0.0f}, {inner * 2.0f, deck - arch.top - 0.13f, length - kWall * 2.0f - 0.01f});
+    }
+    Piece(world, &shell, "Roof", s.cube, roofPaint, {0.0f, roof - 0.12f, 0.0f}, {width, 0.24f, length});
+    // Rounded edges: beads along the roof's sides and ends and down the back corners.
+    for (float side : {-1.0f, 1.0f}) {
+        roofParts.Round({side * (half.x - 0.035f), roof - 0.045f, 0.0f}, {0.12f, length - 0.013f, 0.12f}, {90.0f, 0.0f, 0.0f});
+        roofParts.Round({0.0f, roof - 0.045f, side * (half.z - 0.035f)}, {0.12f, width - 0.017f, 0.12f}, {0.0f, 0.0f, 90.0f});
+        bodyParts.Round({side * (half.x - 0.03f), (kBodyBottom + roof) * 0.5f - 0.03f, -half.z + 0.03f}, {0.11f, roof - kBodyBottom - 0.11f, 0.11f});
+        bodyParts.Round({side * (half.x - 0.03f), (kBodyBottom + shape.skirtTop) * 0.5f - 0.007f, half.z - 0.03f}, {0.11f, shape.skirtTop - kBodyBottom - 0.03f, 0.11f});
+    }
     // Paint bands stand a centimetre off the body all round, their top just under the skirt's:
     // faces sharing a plane would flicker.
-    Piece(world, &shell, "Stripe", s.cube, stripe, {0.0f, shape.skirtTop - 0.104f, 0.0f}, {width + 0.03f, 0.2f, length + 0.02f});
+    // The stripe is a ring round the hollow body (a solid band would fill the inside).
+    const float stripeY = shape.skirtTop - 0.104f;
+    for (float side : {-1.0f, 1.0f}) {
+        Piece(world, &shell, "Stripe", s.cube, stripe, {side * half.x, stripeY, 0.0f}, {0.03f, 0.2f, length + 0.02f});
+        Piece(world, &shell, "Stripe", s.cube, stripe, {0.0f, stripeY, side * (half.z - 0.005f)}, {width + 0.03f, 0.2f, 0.03f});
+    }
     const float bandTop = roof - 0.24f;
+    const float pane = def.style == BusStyle::Coach ? 1.9f : 1.6f;
     if (shape.deckLine > 0.0f) {
         // Two decks: the lower band, a painted deck line with the stripe, the upper band.
         const float lineBottom = shape.deckLine, lineTop = shape.deckLine + 0.4f;
-        WindowBand(world, shell, def, s, glass, body, shape.skirtTop, lineBottom, 1.6f);
+        WindowBand(world, shell, def, s, glass, body, rubber, shape.skirtTop, lineBottom, pane);
         Piece(world, &shell, "DeckLine", s.cube, body, {0.0f, (lineBottom + lineTop) * 0.5f, 0.0f}, {width, lineTop - lineBottom, length});
         Piece(world, &shell, "DeckStripe", s.cube, stripe, {0.0f, lineBottom + 0.12f, 0.0f}, {width + 0.03f, 0.12f, length + 0.02f});
-        WindowBand(world, shell, def, s, glass, body, lineTop, bandTop, 1.6f);
+        WindowBand(world, shell, def, s, glass, body, rubber, lineTop, bandTop, pane);
+        Piece(world, &shell, "UpperFloor", s.cube, floorPaint, {0.0f, lineTop + 0.012f, 0.0f}, {width - kWall * 2.0f, 0.016f, length - 0.22f});
         const auto seat = Paint({0.20f, 0.28f, 0.55f, 1}, 0.1f);
         for (float z = -half.z + 0.9f; z < half.z - 0.9f; z += 1.0f)
-            for (float side : {-1.0f, 1.0f})
+            for (float side : {-1.0f, 1.0f}) {
                 Piece(world, &shell, "UpperSeat", s.cube, seat, {side * 0.75f, lineTop + 0.45f, z - 0.2f}, {0.9f, 0.55f, 0.08f});
+                Piece(world, &shell, "UpperCushion", s.cube, seat, {side * 0.75f, lineTop + 0.25f, z + 0.02f}, {0.85f, 0.1f, 0.42f});
+            }
     } else {
-        WindowBand(world, shell, def, s, glass, body, shape.skirtTop, bandTop, def.style == BusStyle::Coach ? 1.9f : 1.6f);
+        WindowBand(world, shell, def, s, glass, body, rubber, shape.skirtTop, bandTop, pane);
     }
-    const float bandMid = (shape.skirtTop + bandTop) * 0.5f;
     const float signY = shape.deckLine > 0.0f ? shape.deckLine + 0.2f : roof - 0.42f;
     // The windscreen: clear glass from the skirt up to the deck line, or to a dark header that
-    // carries the destination sign, between dark corner pillars, set back behind the nose.
+    // carries the destination display, between dark corner pillars, set back behind the nose.
     const float cabinTop = shape.deckLine > 0.0f ? shape.deckLine : bandTop;
     const float screenTop = shape.deckLine > 0.0f ? shape.deckLine : signY - 0.15f;
     Piece(world, &shell, "Windscreen", s.cube, WindscreenGlass(), {0.0f, (shape.skirtTop + screenTop) * 0.5f, half.z - 0.04f},
           {width - 0.1f, screenTop - shape.skirtTop, 0.02f});
-    const float pillarBottom = shape.skirtTop - 0.01f, pillarTop = cabinTop - 0.005f;
+    const float pillarBottom = shape.skirtTop - 0.01f, pillarTop = bandTop - 0.005f;
     for (float side : {-1.0f, 1.0f})
         Piece(world, &shell, "WindscreenPillar", s.cube, trim, {side * (half.x - 0.05f), (pillarBottom + pillarTop) * 0.5f, half.z - 0.065f},
               {0.09f, pillarTop - pillarBottom, 0.12f});
     if (shape.deckLine <= 0.0f)
-        Piece(world, &shell, "WindscreenHeader", s.cube, trim, {0.0f, (screenTop - 0.01f + pillarTop) * 0.5f, half.z - 0.065f},
-              {width - 0.01f, pillarTop - screenTop + 0.01f, 0.12f});
-    // The back is a painted wall with a window in each deck.
-    Piece(world, &shell, "RearWall", s.cube, body, {0.0f, (shape.skirtTop + bandTop) * 0.5f, -half.z + 0.05f}, {width, bandTop - shape.skirtTop, 0.1f});
-    const float lowerRearMid = shape.deckLine > 0.0f ? (shape.skirtTop + shape.deckLine) * 0.5f : bandMid;
-    Piece(world, &shell, "RearWindow", s.cube, glass, {0.0f, lowerRearMid, -half.z - 0.01f}, {width - 0.5f, 0.8f, 0.03f});
-    if (shape.deckLine > 0.0f)
-        Piece(world, &shell, "RearWindow", s.cube, glass, {0.0f, (shape.deckLine + 0.4f + bandTop) * 0.5f, -half.z - 0.01f}, {width - 0.5f, 0.8f, 0.03f});
-    // The bumpers wrap two centimetres round the corners.
-    Piece(world, &shell, "FrontBumper", s.cube, trim, {0.0f, kBodyBottom + 0.12f, half.z + 0.04f}, {width + 0.04f, 0.3f, 0.12f});
-    Piece(world, &shell, "RearBumper", s.cube, trim, {0.0f, kBodyBottom + 0.12f, -half.z - 0.04f}, {width + 0.04f, 0.3f, 0.12f});
-    Piece(world, &shell, "DestinationSign", s.cube, Glow({1.0f, 0.62f, 0.1f, 1}), {0.0f, signY, half.z + 0.005f}, {1.6f, 0.22f, 0.03f});
+        Piece(world, &shell, "WindscreenHeader", s.cube, trim, {0.0f, (screenTop - 0.01f + cabinTop - 0.005f) * 0.5f, half.z - 0.065f},
+              {width - 0.01f, cabinTop - 0.005f - screenTop + 0.01f, 0.12f});
+    else  // the upper deck's front window over the deck line
+        Piece(world, &shell, "UpperWindscreen", s.cube, WindscreenGlass(), {0.0f, (shape.deckLine + 0.4f + bandTop) * 0.5f, half.z - 0.04f},
+              {width - 0.1f, bandTop - shape.deckLine - 0.42f, 0.02f});
+
+    // The back: a framed window of the same glass in each deck between painted panels; under
+    // it the engine's grille between the tail lamps and the number plate over the bumper.
+    const float rearGlassHalf = half.x - 0.22f;
+    const auto rearWindow = [&](float bottom, float top) {
+        Piece(world, &shell, "RearGlass", s.cube, glass, {0.0f, (bottom + top) * 0.5f, -half.z + 0.02f}, {rearGlassHalf * 2.0f, top - bottom, 0.012f});
+        for (float side : {-1.0f, 1.0f}) {
+            Piece(world, &shell, "RearPanel", s.cube, body, {side * (half.x - 0.11f), (bottom + top) * 0.5f, -half.z + 0.05f}, {0.22f, top - bottom, 0.1f});
+            rubber.Box({side * (rearGlassHalf + 0.012f), (bottom + top) * 0.5f, -half.z - 0.004f}, {0.04f, top - bottom + 0.06f, 0.024f});
+        }
+        for (float edge : {bottom - 0.018f, top + 0.018f}) rubber.Box({0.0f, edge, -half.z - 0.004f}, {rearGlassHalf * 2.0f + 0.064f, 0.04f, 0.024f});
+    };
+    const float windowBottom = shape.skirtTop + 0.1f;
+    if (shape.deckLine > 0.0f) {
+        rearWindow(windowBottom, shape.deckLine - 0.1f);
+        rearWindow(shape.deckLine + 0.5f, bandTop - 0.12f);
+        Piece(world, &shell, "RearPanel", s.cube, body, {0.0f, shape.deckLine - 0.05f, -half.z + 0.05f}, {width, 0.1f, 0.1f});
+        Piece(world, &shell, "RearPanel", s.cube, body, {0.0f, shape.deckLine + 0.45f, -half.z + 0.05f}, {width, 0.1f, 0.1f});
+    } else {
+        rearWindow(windowBottom, bandTop - 0.12f);
+    }
+    Piece(world, &shell, "RearPanel", s.cube, body, {0.0f, (shape.skirtTop + windowBottom) * 0.5f, -half.z + 0.05f}, {width, windowBottom - shape.skirtTop, 0.1f});
+    Piece(world, &shell, "RearPanel", s.cube, body, {0.0f, (bandTop - 0.12f + bandTop) * 0.5f, -half.z + 0.05f}, {width, 0.12f, 0.1f});
+    const float grilleBottom = kBodyBottom + 0.55f, grilleTop = shape.skirtTop - 0.24f, grilleHalf = half.x - 0.72f;
+    dark.Box({0.0f, (grilleBottom + grilleTop) * 0.5f, -half.z - 0.006f}, {grilleHalf * 2.0f, grilleTop - grilleBottom, 0.012f});
+    for (float y = grilleBottom + 0.05f; y < grilleTop - 0.03f; y += 0.07f) chrome.Box({0.0f, y, -half.z - 0.016f}, {grilleHalf * 2.0f - 0.06f, 0.025f, 0.02f});
+    const auto plate = Paint({0.95f, 0.93f, 0.80f, 1}, 0.3f);
+    Piece(world, &shell, "NumberPlate", s.cube, plate, {0.0f, kBodyBottom + 0.4f, -half.z - 0.012f}, {0.52f, 0.12f, 0.02f});
+    for (int i = 0; i < 6; ++i) dark.Face({-0.2f + 0.08f * static_cast<float>(i), kBodyBottom + 0.4f, -half.z - 0.026f}, {0.045f, 0.075f, 0.0f}, false);
+
+    // The bumpers: deep rubbing strips with rounded ends, a black lip under each.
+    for (float end : {-1.0f, 1.0f}) {
+        const float z = end * (half.z + 0.07f), y = kBodyBottom + 0.13f;
+        rubber.Box({0.0f, y, z}, {width - 0.18f, 0.3f, 0.2f});
+        for (float side : {-1.0f, 1.0f}) rubber.Round({side * (half.x - 0.08f), y, z}, {0.2f, 0.3f, 0.2f});
+        chrome.Box({0.0f, y + 0.035f, z + end * 0.101f}, {width - 0.5f, 0.05f, 0.005f});
+    }
+    // The destination display in the header over the windscreen (the deck line's front on a
+    // double-decker): a black panel with amber lamps that spell the route.
+    const float signWidth = std::min(width - 0.5f, 2.0f);
+    Piece(world, &shell, "DestinationPanel", s.cube, Paint({0.04f, 0.04f, 0.05f, 1}, 0.6f), {0.0f, signY, half.z + 0.012f}, {signWidth, 0.3f, 0.02f});
+    Batch lamps(s);
+    const std::string route = RouteSign(def.style);
+    const float pixel = std::min(0.045f, signWidth * 0.92f / (4.0f * static_cast<float>(route.size())));
+    AddSignText(lamps, route, {0.0f, signY, half.z + 0.026f}, pixel);
+    lamps.Build(world, shell, "DestinationText", Glow({1.0f, 0.66f, 0.12f, 1}));
     if (shape.roofPodLength > 0.0f)
-        Piece(world, &shell, "RoofBox", s.cube, body, {0.0f, roof + 0.12f, -half.z * 0.35f}, {1.5f, 0.24f, shape.roofPodLength});
+        Piece(world, &shell, "RoofBox", s.cube, roofPaint, {0.0f, roof + 0.12f, -half.z * 0.35f}, {1.5f, 0.24f, shape.roofPodLength});
     if (shape.luggageBays) {
         // Hatches between the axles on both sides, with dark seams round them.
         const auto seam = Paint({0.1f, 0.1f, 0.11f, 1}), hatch = Paint(def.stripe, 0.5f);
@@ -221,25 +421,57 @@ void BuildShell(engine::World& world, GameObject& bus, const BusDefinition& def,
             }
         }
     }
+    // Mirrors on arms at the front corners: out from the body over the windscreen's top, down
+    // to the head, its glass facing back.
+    Batch mirrors(s);
+    const float armY = cabinTop - 0.12f, headY = armY - 0.42f, mirrorZ = half.z + 0.12f;
     for (float side : {-1.0f, 1.0f}) {
-        Piece(world, &shell, "Mirror", s.cube, trim, {side * (half.x + 0.22f), kBodyBottom + 1.9f, half.z - 0.3f}, {0.06f, 0.35f, 0.18f});
+        const Vec3 root{side * (half.x - 0.02f), armY, half.z - 0.12f}, elbow{side * (half.x + 0.29f), armY, mirrorZ};
+        rubber.Box((root + elbow) * 0.5f, {0.04f, 0.04f, engine::Distance(root, elbow)}, LookFromTo(root, elbow));
+        rubber.Box({elbow.x, (armY + headY) * 0.5f, mirrorZ}, {0.035f, armY - headY, 0.035f});
+        rubber.Box({elbow.x, headY, mirrorZ}, {0.09f, 0.4f, 0.07f});
+        mirrors.Box({elbow.x, headY, mirrorZ - 0.037f}, {0.075f, 0.37f, 0.005f});
         // The rear lamps' lenses, dark while unlit: the red tail lamp and the white reversing lamp.
-        Piece(world, &shell, "TailLamp", s.cube, Paint({0.42f, 0.05f, 0.05f, 1}, 0.7f), TailLampAt(half, side), kTailLampSize);
-        Piece(world, &shell, "ReverseLamp", s.cube, Paint({0.72f, 0.72f, 0.70f, 1}, 0.7f), ReverseLampAt(half, side), kReverseLampSize);
-        Piece(world, &shell, "LampHousing", s.cube, Paint({0.85f, 0.85f, 0.8f, 1}, 0.8f), {side * (half.x - 0.32f), kBodyBottom + 0.42f, half.z + 0.01f}, {0.38f, 0.16f, 0.03f});
+        tailLenses.Box(TailLampAt(half, side), kTailLampSize);
+        reverseLenses.Box(ReverseLampAt(half, side), kReverseLampSize);
+        rubber.Box(TailLampAt(half, side) + Vec3{0.0f, 0.0f, 0.006f}, kTailLampSize + Vec3{0.05f, 0.05f, 0.0f});
+        // The headlamps: two round lenses in a black bezel, an amber indicator outboard.
+        const Vec3 lamp = HeadlampAt(half, side);
+        rubber.Box(lamp + Vec3{0.0f, 0.0f, -0.005f}, {0.5f, 0.22f, 0.03f});
+        for (float dx : {-0.11f, 0.11f}) headLenses.Lens(lamp + Vec3{dx, 0.0f, 0.013f}, {0.17f, 0.01f, 0.17f}, {90.0f, 0.0f, 0.0f});
+        indicators.Box(lamp + Vec3{side * 0.29f, 0.0f, 0.0f}, {0.08f, 0.12f, 0.03f});
     }
     // Seats in two rows along the aisle, visible through the glass.
     const auto seat = Paint({0.20f, 0.28f, 0.55f, 1}, 0.1f);
+    const float seatFloor = FloorOf(def.style), housingTop = arch.top + 0.1f;
     for (float z = -half.z + 1.4f; z < FrontDoorZ(def.tuning) - 1.4f; z += 1.15f) {
         if (shape.middleDoor && z > MiddleDoorZ(def.tuning) - kDoorWidth && z < MiddleDoorZ(def.tuning) + kDoorWidth) continue;
-        // A row over a wheel arch stands higher, on the arch's housing, clear of the open arch.
+        // A row over a wheel arch stands higher, on the arch's housing.
         const auto overArch = [&](float axle) { return std::fabs(z - axle) < arch.halfLength + 0.3f; };
-        const float raise = overArch(def.tuning.frontAxleZ) || overArch(def.tuning.rearAxleZ) ? arch.top + 0.02f - (kFloorHeight + 0.19f) : 0.0f;
+        const float raise = overArch(def.tuning.frontAxleZ) || overArch(def.tuning.rearAxleZ) ? housingTop + 0.005f - (seatFloor + 0.19f) : 0.0f;
         for (float side : {-1.0f, 1.0f}) {
-            Piece(world, &shell, "Seat", s.cube, seat, {side * 0.75f, kFloorHeight + 0.25f + std::max(raise, 0.0f), z}, {0.85f, 0.12f, 0.5f});
-            Piece(world, &shell, "SeatBack", s.cube, seat, {side * 0.75f, kFloorHeight + 0.6f + std::max(raise, 0.0f), z - 0.24f}, {0.85f, 0.6f, 0.08f});
+            Piece(world, &shell, "Seat", s.cube, seat, {side * 0.75f, seatFloor + 0.25f + std::max(raise, 0.0f), z}, {0.85f, 0.12f, 0.5f});
+            Piece(world, &shell, "SeatBack", s.cube, seat, {side * 0.75f, seatFloor + 0.6f + std::max(raise, 0.0f), z - 0.24f}, {0.85f, 0.6f, 0.08f});
         }
     }
+    bodyParts.Build(world, shell, "BodyDetail", body);
+    roofParts.Build(world, shell, "RoofEdges", roofPaint);
+    rubber.Build(world, shell, "Trim", trim);
+    dark.Build(world, shell, "DarkParts", Paint({0.05f, 0.05f, 0.06f, 1}, 0.05f));
+    chrome.Build(world, shell, "Chrome", Paint({0.70f, 0.71f, 0.73f, 1}, 0.85f));
+    mirrors.Build(world, shell, "Mirrors", Paint({0.55f, 0.66f, 0.74f, 1}, 0.95f));
+    tailLenses.Build(world, shell, "TailLamps", Paint({0.42f, 0.05f, 0.05f, 1}, 0.7f));
+    reverseLenses.Build(world, shell, "ReverseLamps", Paint({0.72f, 0.72f, 0.70f, 1}, 0.7f));
+    headLenses.Build(world, shell, "HeadlampLenses", Paint({0.80f, 0.82f, 0.84f, 1}, 0.9f));
+    indicators.Build(world, shell, "Indicators", Paint({0.95f, 0.55f, 0.1f, 1}, 0.7f));
+    // The inside and the small detail cast no shadow: the body's shadow already covers theirs,
+    // and the shadow pass is spared a hundred draws or so.
+    static const std::string kUnshadowed[] = {"Floor", "UpperFloor", "Seat", "SeatBack", "UpperSeat", "UpperCushion", "Pillar",
+                                              "DarkParts", "Chrome", "Mirrors", "TailLamps", "ReverseLamps", "HeadlampLenses",
+                                              "Indicators", "DestinationText", "DestinationPanel", "NumberPlate", "Trim",
+                                              "BodyDetail", "RoofEdges", "RearPanel"};
+    for (engine::MeshRenderer* r : shell.GetComponentsInChildren<engine::MeshRenderer>(true))
+        if (std::find(std::begin(kUnshadowed), std::end(kUnshadowed), r->Object().Name()) != std::end(kUnshadowed)) r->castShadows = false;
 }
 
 // The driver's place behind the windscreen: the dashboard with its instruments, the steering
@@ -294,6 +526,7 @@ void BuildCabin(engine::World& world, GameObject& bus, const BusDefinition& def,
 void BuildDoors(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
     const Vec3 half = def.tuning.chassisHalfExtents;
     const auto door = Paint({0.12f, 0.18f, 0.24f, 1}, 0.8f), frame = Paint({0.2f, 0.2f, 0.22f, 1});
+    const auto pane = SideGlass(ShapeOf(def.style).glass);
     const auto doorway = Paint({0.06f, 0.06f, 0.07f, 1}, 0.05f), step = Paint({0.55f, 0.55f, 0.52f, 1}, 0.2f);
     GameObject& doors = world.CreateObject("Doors", &bus);
     auto& animator = doors.AddComponent<engine::Animator>();
@@ -303,8 +536,11 @@ void BuildDoors(engine::World& world, GameObject& bus, const BusDefinition& def,
     const float leafLength = kDoorWidth * 0.5f - 0.02f;
     for (const auto& [name, z] : {std::pair{"FrontDoor", FrontDoorZ(def.tuning)}, std::pair{"MiddleDoor", MiddleDoorZ(def.tuning)}}) {
         if (!middle && std::string(name) == "MiddleDoor") continue;
-        // The dark doorway behind the leaves, over the window pillars, with a pale step at its foot.
-        Piece(world, &doors, (std::string(name) + "Way").c_str(), s.cube, doorway, {half.x + 0.008f, y, z}, {0.008f, height - 0.02f, kDoorWidth});
+        // The dark stairwell behind the leaves' lower panels, with a pale step at its foot; over
+        // it the glazed leaves show the inside.
+        const float wellTop = ShapeOf(def.style).skirtTop;
+        Piece(world, &doors, (std::string(name) + "Way").c_str(), s.cube, doorway, {half.x + 0.008f, (kBodyBottom + 0.06f + wellTop) * 0.5f, z},
+              {0.008f, wellTop - kBodyBottom - 0.06f, kDoorWidth});
         Piece(world, &doors, (std::string(name) + "Step").c_str(), s.cube, step, {half.x + 0.016f, kBodyBottom + 0.12f, z},
               {0.008f, 0.06f, kDoorWidth - 0.04f});
         for (float dir : {-1.0f, 1.0f}) {
@@ -314,8 +550,9 @@ void BuildDoors(engine::World& world, GameObject& bus, const BusDefinition& def,
             const float room = half.z - 0.04f - leafLength * 0.5f - closed.z;
             const float travel = dir > 0.0f ? std::min(kDoorWidth * 0.5f, std::max(0.0f, room)) : kDoorWidth * 0.5f;
             const Vec3 open{half.x + 0.045f, y, closed.z + dir * travel};
-            GameObject& leaf = Piece(world, &doors, leafName.c_str(), s.cube, door, closed, {0.024f, height, leafLength});
+            GameObject& leaf = Piece(world, &doors, leafName.c_str(), s.cube, pane, closed, {0.024f, height, leafLength});
             Piece(world, &leaf, "Edge", s.cube, frame, {0.0f, 0.0f, 0.0f}, {1.2f, 0.99f, 0.06f});
+            Piece(world, &leaf, "Kick", s.cube, door, {0.0f, -0.315f, 0.0f}, {1.4f, 0.35f, 0.98f});
             animator.AddTrack(AnimatorTrack{"DoorOpen", leafName, AnimatorTrack::Property::Position, closed, open, 0.7f});
         }
     }
@@ -361,27 +598,33 @@ void BuildRearLamps(engine::World& world, GameObject& bus, const BusDefinition& 
     for (float side : {-1.0f, 1.0f}) {
         const Vec3 tail = TailLampAt(half, side) + Vec3{0.0f, 0.0f, -0.01f};
         Piece(world, &brake, "Lamp", s.cube, Glow({1.0f, 0.10f, 0.06f, 1}), tail, kTailLampSize + lit);
-        Piece(world, &brake, "Halo", s.sphere, Glow({1.0f, 0.15f, 0.08f, 1}, 0.35f), tail + Vec3{0.0f, 0.0f, -0.05f}, {0.55f, 0.38f, 0.1f});
+        Piece(world, &brake, "Halo", s.sphere, Glow({1.0f, 0.15f, 0.08f, 1}, 0.35f), tail + Vec3{0.0f, 0.0f, -0.05f}, {0.42f, 0.75f, 0.1f});
         const Vec3 back = ReverseLampAt(half, side) + Vec3{0.0f, 0.0f, -0.01f};
         Piece(world, &reverse, "Lamp", s.cube, Glow({1.0f, 1.0f, 0.96f, 1}), back, kReverseLampSize + lit);
-        Piece(world, &reverse, "Halo", s.sphere, Glow({1.0f, 1.0f, 0.9f, 1}, 0.3f), back + Vec3{0.0f, 0.0f, -0.05f}, {0.36f, 0.26f, 0.08f});
+        Piece(world, &reverse, "Halo", s.sphere, Glow({1.0f, 1.0f, 0.9f, 1}, 0.3f), back + Vec3{0.0f, 0.0f, -0.05f}, {0.34f, 0.26f, 0.08f});
     }
     // The high brake lamp over the rear window.
-    Piece(world, &brake, "HighLamp", s.cube, Glow({1.0f, 0.10f, 0.06f, 1}), {0.0f, BusRoofHeight(def.tuning) - 0.36f, -half.z - 0.02f}, {0.6f, 0.06f, 0.02f});
+    Piece(world, &brake, "HighLamp", s.cube, Glow({1.0f, 0.10f, 0.06f, 1}), {0.0f, BusRoofHeight(def.tuning) - 0.3f, -half.z - 0.02f}, {0.6f, 0.06f, 0.02f});
     gear.brakeLights = engine::RefTo(&brake);
     gear.reverseLights = engine::RefTo(&reverse);
 }
 
+// With the lights on: the headlamps' lenses glow and light the road ahead, and the tail lamps
+// glow a darker red than the brake lamps do.
 void BuildHeadlights(engine::World& world, GameObject& bus, const BusDefinition& def, const Shapes& s) {
     const Vec3 half = def.tuning.chassisHalfExtents;
     GameObject& lights = world.CreateObject("Headlights", &bus, false);
-    const auto lamp = Glow({1.0f, 0.97f, 0.85f, 1});
-    const auto beam = Glow({1.0f, 0.95f, 0.70f, 1}, 0.22f);
+    Batch lenses(s), tails(s);
     for (float side : {-1.0f, 1.0f}) {
-        Piece(world, &lights, "Lamp", s.cube, lamp, {side * (half.x - 0.32f), kBodyBottom + 0.42f, half.z + 0.03f}, {0.34f, 0.13f, 0.02f});
-        Piece(world, &lights, "Halo", s.sphere, Glow({1.0f, 0.95f, 0.75f, 1}, 0.35f), {side * (half.x - 0.32f), kBodyBottom + 0.42f, half.z + 0.08f}, {0.6f, 0.35f, 0.1f});
+        const Vec3 lamp = HeadlampAt(half, side);
+        for (float dx : {-0.11f, 0.11f}) lenses.Lens(lamp + Vec3{dx, 0.0f, 0.025f}, {0.17f, 0.006f, 0.17f}, {90.0f, 0.0f, 0.0f});
+        Piece(world, &lights, "Halo", s.sphere, Glow({1.0f, 0.95f, 0.75f, 1}, 0.35f), lamp + Vec3{0.0f, 0.0f, 0.08f}, {0.7f, 0.35f, 0.1f});
+        tails.Box(TailLampAt(half, side) + Vec3{0.0f, 0.0f, -0.005f}, kTailLampSize + Vec3{0.005f, 0.005f, 0.0f});
     }
+    lenses.Build(world, lights, "Lamp", Glow({1.0f, 0.97f, 0.85f, 1}));
+    tails.Build(world, lights, "TailGlow", Glow({0.78f, 0.06f, 0.04f, 1}));
     // The light on the road: a long pale patch that widens away from the bus.
+    const auto beam = Glow({1.0f, 0.95f, 0.70f, 1}, 0.22f);
     for (int i = 0; i < 3; ++i) {
         const float along = 3.0f + static_cast<float>(i) * 4.0f, widthAt = 2.4f + static_cast<float>(i) * 1.6f;
         auto& patch = Piece(world, &lights, "Beam", s.cube, beam, {0.0f, 0.03f, half.z + along}, {widthAt, 0.01f, 4.05f});
@@ -464,16 +707,17 @@ void BuildWayPoints(engine::World& world, GameObject& bus, const BusDefinition& 
     const Vec3 half = def.tuning.chassisHalfExtents;
     const float doorZ = FrontDoorZ(def.tuning);
     const Vec3 outside = FrontDoorOutside(def.tuning);
+    const float floorY = FloorOf(def.style);
     for (int figure = 0; figure < kPassengerFigureCount; ++figure) {
         GameObject& group = world.CreateObject("WayPoints" + std::to_string(figure + 1), &bus);
         const float seatZ = doorZ - 2.7f - 1.15f * static_cast<float>(figure);
         const float seatX = figure % 2 == 0 ? 0.75f : -0.75f;
         const Vec3 points[] = {
             outside,
-            {half.x - 0.45f, kFloorHeight, doorZ},  // through the door
-            {0.0f, kFloorHeight, doorZ - 1.3f},     // into the aisle
-            {0.0f, kFloorHeight, seatZ},            // beside its row
-            {seatX, kFloorHeight, seatZ},           // the seat
+            {half.x - 0.45f, floorY, doorZ},  // through the door
+            {0.0f, floorY, doorZ - 1.3f},     // into the aisle
+            {0.0f, floorY, seatZ},            // beside its row
+            {seatX, floorY, seatZ},           // the seat
         };
         int index = 0;
         for (const Vec3& p : points) {
@@ -492,6 +736,16 @@ BusStyle StyleOfBus(int index) {
         return BusStyle::CityBus;
     }
     return kStyles[index];
+}
+
+std::string RouteSign(BusStyle style) {
+    switch (style) {
+        case BusStyle::MidiBus: return "7 STATION";
+        case BusStyle::Coach: return "X1 AIRPORT";
+        case BusStyle::DoubleDecker: return "24 PARK";
+        case BusStyle::CityBus: break;
+    }
+    return "12 CENTRE";
 }
 
 float BusRoofHeight(const vehicle::VehicleTuning& tuning) { return tuning.chassisHalfExtents.y * 2.0f + 0.15f; }

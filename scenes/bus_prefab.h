@@ -6,7 +6,8 @@
 //   "Doors"           an animator whose flag "DoorOpen" slides the doors' leaves apart along
 //                     the outside of the body, off the dark doorways (a coach has only the
 //                     front door)
-//   "Headlights"      the lamps' glow and their light on the road (hidden: lights off)
+//   "Headlights"      the headlamps' glow, their light on the road and the tail lamps' glow
+//                     (hidden: lights off; the LIGHTS button shows it)
 //   "BrakeLights"     the lit brake lamps (hidden: unlit); BusRunningGear shows them
 //   "ReverseLights"   the lit reversing lamps (hidden: unlit); likewise
 //   "Wheels/WheelFL" ... "WheelRR"  the steered pivot at each hub, its rolling part "Roll" below
@@ -51,9 +52,15 @@ struct BusDefinition {
     BusStyle style = BusStyle::CityBus;
 };
 
-// Builds the bus, hidden. Cost: about 180 objects (a double-decker about 220). It carries a
+// Builds the bus, hidden. Cost: about 230 objects (a double-decker about 300) and 3,800 to
+// 4,800 triangles on show; the body's small static detail (trim, beads, lenses, the grille, the
+// destination display's lamps) is merged into one mesh per look. The body is a hollow shell
+// behind tinted glass, so the seats and the seated passengers show from outside. It carries a
 // BusRunningGear, which rolls and steers the wheels and lights the rear lamps as it drives.
 engine::GameObject& BuildBus(engine::World& world, const BusDefinition& def);
+
+// The route the bus's destination display spells in lamps, e.g. "12 CENTRE": one per style.
+std::string RouteSign(BusStyle style);
 
 // The top of the body above the bus's origin, metres (the roof; a roof pod stands higher).
 float BusRoofHeight(const vehicle::VehicleTuning& tuning);

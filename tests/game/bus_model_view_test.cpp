@@ -16,7 +16,10 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "packages/vehicle/vehicle_presets.h"
+#include "engine/anim/animator.h"
+#include "engine/physics/rigid_body.h"
 #include "scenes/bus_prefab.h"
+#include "scenes/passenger_prefab.h"
 
 namespace {
 
@@ -234,26 +237,178 @@ TEST_F(BusModelViewTest, TheStripesStandOutsideTheBody) {
         GameObject& bus = Bus(index);
         const Vec3 half = LoadBus(index).chassisHalfExtents;
         int stripes = 0;
-        // Each stripe and the painted band it lies on.
-        for (const auto& [name, bandName] : {std::pair{"Shell/Stripe", "Shell/Lower"}, std::pair{"Shell/DeckStripe", "Shell/DeckLine"}}) {
-            GameObject* stripe = bus.Find(name);
+        // Each stripe (a ring of pieces round the hollow body) and the painted band it lies on.
+        for (const auto& [name, bandName] : {std::pair{"Stripe", "Shell/Lower"}, std::pair{"DeckStripe", "Shell/DeckLine"}}) {
+            std::vector<GameObject*> pieces;
+            for (GameObject* piece : bus.Find("Shell")->Children())
+                if (piece->Name() == name) pieces.push_back(piece);
             GameObject* band = bus.Find(bandName);
-            if (!stripe) continue;
+            if (pieces.empty()) continue;
             ++stripes;
             ASSERT_NE(band, nullptr) << bandName;
-            const Vec3 size = stripe->LossyScale(), at = stripe->Position();
-            EXPECT_GE(size.x * 0.5f - half.x, 0.003f) << name << ": its sides are not off the body's";
-            EXPECT_GE(at.z + size.z * 0.5f - half.z, 0.003f) << name << ": its front is not off the body's";
-            EXPECT_LE(at.z - size.z * 0.5f + half.z, -0.003f) << name << ": its back is not off the body's";
+            Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+            for (GameObject* piece : pieces) {
+                const Vec3 size = piece->LossyScale(), at = piece->Position();
+                lo = {std::min(lo.x, at.x - size.x * 0.5f), std::min(lo.y, at.y - size.y * 0.5f), std::min(lo.z, at.z - size.z * 0.5f)};
+                hi = {std::max(hi.x, at.x + size.x * 0.5f), std::max(hi.y, at.y + size.y * 0.5f), std::max(hi.z, at.z + size.z * 0.5f)};
+            }
+            EXPECT_GE(hi.x - half.x, 0.003f) << name << ": its right side is not off the body's";
+            EXPECT_LE(lo.x + half.x, -0.003f) << name << ": its left side is not off the body's";
+            EXPECT_GE(hi.z - half.z, 0.003f) << name << ": its front is not off the body's";
+            EXPECT_LE(lo.z + half.z, -0.003f) << name << ": its back is not off the body's";
             // Its top and bottom edges are not flush with the band's.
-            const float top = at.y + size.y * 0.5f, bottom = at.y - size.y * 0.5f;
             const float bandTop = band->Position().y + band->LossyScale().y * 0.5f, bandBottom = band->Position().y - band->LossyScale().y * 0.5f;
-            for (float edge : {top, bottom})
+            for (float edge : {hi.y, lo.y})
                 for (float bandEdge : {bandTop, bandBottom})
                     EXPECT_GE(std::fabs(edge - bandEdge), 0.003f) << name << " is flush with " << bandName << " at " << edge;
         }
         EXPECT_GE(stripes, 1);
         bus.Destroy();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Whether anything opaque of the bus but `target` stands between `eye` and `point`.
+std::string BlockerBetween(const std::vector<Face>& faces, Vec3 eye, Vec3 point, const std::string& target) {
+    const Vec3 dir = engine::Normalized(point - eye);
+    const float reach = engine::Distance(point, eye) - 0.01f;
+    for (const Face& f : faces) {
+        if (f.piece == target || !Opaque(*f.material) || engine::Dot(f.normal, eye - f.a) <= 0.0f) continue;
+        const float t = RayHit(f, eye, dir);
+        if (t > 0.0f && t < reach) return f.piece;
+    }
+    return "";
+}
+
+// The seats stand in a hollow body behind tinted glass: from beside the bus and from behind it,
+// at a grown-up's eye height on the pavement or a little above (a chase camera's), the backs of
+// the seats show through the side windows and the rear window. The glass is see-through but
+// not clear.
+TEST_F(BusModelViewTest, TheSeatsShowThroughTheSideAndRearWindows) {
+    for (int index = 0; index < vehicle::BusPresets::kBusCount; ++index) {
+        SCOPED_TRACE("bus " + std::to_string(index + 1));
+        GameObject& bus = Bus(index);
+        const Vec3 half = LoadBus(index).chassisHalfExtents;
+        const std::vector<Face> faces = FacesOf(bus);
+        int seen = 0, looked = 0;
+        GameObject* rearmost = nullptr;
+        for (GameObject* piece : bus.Find("Shell")->Children()) {
+            if (piece->Name() != "SeatBack") continue;
+            if (!rearmost || piece->Position().z < rearmost->Position().z) rearmost = piece;
+            // A hand's width under the top of the seat's back, on the side nearer the window.
+            const Vec3 at = piece->Position(), size = piece->LossyScale();
+            const float side = at.x > 0.0f ? 1.0f : -1.0f;
+            const Vec3 point{at.x + side * size.x * 0.3f, at.y + size.y * 0.5f - 0.08f, at.z};
+            const Vec3 eye{side * (half.x + 4.0f), point.y + 1.6f, at.z + 1.0f};
+            ++looked;
+            const std::string blocker = BlockerBetween(faces, eye, point, PathOf(*piece, bus));
+            if (blocker.empty()) ++seen;
+            else if (blocker.find("Pillar") == std::string::npos) ADD_FAILURE() << "a seat back is hidden behind " << blocker;
+        }
+        ASSERT_GT(looked, 4);
+        EXPECT_GE(seen * 4, looked * 3) << seen << " of " << looked << " seat backs show through the side windows";
+        // From behind, through the rear window, the last row shows.
+        ASSERT_NE(rearmost, nullptr);
+        const Vec3 back = rearmost->Position() + Vec3{0.0f, rearmost->LossyScale().y * 0.5f - 0.08f, 0.0f};
+        const Vec3 behind{back.x, back.y + 1.0f, -half.z - 7.0f};
+        EXPECT_EQ(BlockerBetween(faces, behind, back, PathOf(*rearmost, bus)), "") << "the rear window hides the last row";
+        // The glass in the way is tinted: neither clear nor opaque.
+        for (const char* name : {"Shell/Windows/SideGlass", "Shell/RearGlass"}) {
+            GameObject* glass = bus.Find(name);
+            ASSERT_NE(glass, nullptr) << name;
+            const auto& look = *glass->GetComponent<engine::MeshRenderer>()->material;
+            EXPECT_FALSE(Opaque(look)) << name;
+            EXPECT_GT(look.color.a, 0.2f) << name << " is as clear as air";
+        }
+        bus.Destroy();
+    }
+}
+
+// The destination display spells the bus's route in lit lamps on a black panel over the
+// windscreen: every lamp on the panel's face, the whole text inside its edges, and a different
+// route on each of the four buses.
+TEST_F(BusModelViewTest, TheDestinationDisplaySpellsTheRouteOnItsPanel) {
+    std::vector<std::string> routes;
+    for (int index = 0; index < vehicle::BusPresets::kBusCount; ++index) {
+        SCOPED_TRACE("bus " + std::to_string(index + 1));
+        GameObject& bus = Bus(index);
+        const std::string route = scenes::RouteSign(scenes::StyleOfBus(index));
+        EXPECT_EQ(std::find(routes.begin(), routes.end(), route), routes.end()) << route << " is another bus's route";
+        routes.push_back(route);
+        GameObject* panel = bus.Find("Shell/DestinationPanel");
+        GameObject* text = bus.Find("Shell/DestinationText");
+        ASSERT_TRUE(panel && text);
+        const auto* lamps = text->GetComponent<engine::MeshRenderer>();
+        ASSERT_TRUE(lamps && lamps->mesh);
+        EXPECT_TRUE(lamps->material->unlit) << "the lamps are lit, day and night";
+        const Vec3 at = panel->Position(), size = panel->LossyScale();
+        float left = 1e9f, right = -1e9f;
+        for (const Vec3& p : lamps->mesh->Data().positions) {
+            const Vec3 w = text->TransformPoint(p);
+            EXPECT_LE(std::fabs(w.x - at.x), size.x * 0.5f) << "a lamp past the panel's side";
+            EXPECT_LE(std::fabs(w.y - at.y), size.y * 0.5f) << "a lamp over or under the panel";
+            EXPECT_GT(w.z, at.z - size.z * 0.5f) << "a lamp behind the panel";
+            left = std::min(left, w.x);
+            right = std::max(right, w.x);
+        }
+        // Each character is three lamps wide with a gap of one: the text reaches across them all.
+        const float lamp = 0.02f;
+        EXPECT_GT(right - left, lamp * (4.0f * static_cast<float>(route.size()) - 2.0f)) << "characters of " << route << " stay dark";
+        bus.Destroy();
+    }
+}
+
+// Seated on their seats, as the level seats them (each figure at the end of its path, its
+// animator's "Sit" on), the passengers' heads show from the pavement beside the bus through the
+// side windows, over the seats' backs.
+TEST_F(BusModelViewTest, SeatedPassengersShowThroughTheSideWindows) {
+    for (int index = 0; index < vehicle::BusPresets::kBusCount; ++index) {
+        SCOPED_TRACE("bus " + std::to_string(index + 1));
+        GameObject& bus = Bus(index);
+        bus.GetComponent<engine::RigidBody>()->SetKinematic(true);
+        bus.SetActive(true);
+        const Vec3 half = LoadBus(index).chassisHalfExtents;
+        std::vector<GameObject*> figures;
+        for (int group = 1; group <= scenes::kPassengerFigureCount; ++group) {
+            GameObject* seat = bus.Find("WayPoints" + std::to_string(group))->Children().back();
+            GameObject& person = scenes::BuildPassenger(world, seat, {scenes::kPassengerFigures[group - 1], {}, 0.0f, 0});
+            person.GetComponent<engine::RigidBody>()->SetKinematic(true);
+            person.GetComponent<engine::Animator>()->SetBool("Sit", true);
+            figures.push_back(&person);
+        }
+        for (int i = 0; i < 60; ++i) world.Step(1.0 / 60.0);
+        const std::vector<Face> faces = FacesOf(bus);
+        int pillared = 0;
+        for (GameObject* person : figures) {
+            SCOPED_TRACE(person->Name());
+            const Vec3 at = bus.InverseTransformPoint(person->Find("Body")->Position());
+            const float side = at.x > 0.0f ? 1.0f : -1.0f;
+            const Vec3 eye = bus.TransformPoint({side * (half.x + 4.0f), at.y + 1.4f, at.z + 0.6f});
+            const Vec3 headAt = [&] {
+                for (const engine::MeshRenderer* r : person->GetComponentsInChildren<engine::MeshRenderer>())
+                    if (r->Object().Name() == "Head") return r->Object().Position();
+                return Vec3{};
+            }();
+            ASSERT_NE(headAt, Vec3{}) << "a figure without a head";
+            const Vec3 dir = engine::Normalized(headAt - eye);
+            const float reach = engine::Distance(headAt, eye) - 0.14f;  // to the head's near side
+            for (const Face& f : faces) {
+                if (f.piece.find(person->Name()) != std::string::npos || !Opaque(*f.material) || engine::Dot(f.normal, eye - f.a) <= 0.0f) continue;
+                const float t = RayHit(f, eye, dir);
+                if (t > 0.0f && t < reach) {
+                    // A window pillar may stand in the way from one place; then it is beside it.
+                    if (f.piece.find("Pillar") != std::string::npos) ++pillared;
+                    else ADD_FAILURE() << "the seated figure's head is hidden behind " << f.piece;
+                    break;
+                }
+            }
+        }
+        EXPECT_LE(pillared, 1) << "the pillars hide most of the passengers";
+        bus.Destroy();
+        for (int i = 0; i < 2; ++i) world.Step(1.0 / 60.0);
     }
 }
 
