@@ -100,21 +100,8 @@ void AudioMixer::CollectFinished() const {
 void AudioMixer::Mix(float* stereo, size_t frames) {
     std::fill(stereo, stereo + 2 * frames, 0.0f);
     ApplyCommands();
-
-    for (size_t i = 0; i < voices_.size();) {
-        if (voices_[i].MixInto(stereo, frames)) {
-            ++i;
-        } else {
-            RemoveVoice(i);
-        }
-    }
-
-    const float target = MasterVolume();
-    if (target != masterTarget_) {
-        masterTarget_ = target;
-        masterGlideLeft_ = MixerVoice::kVolumeGlideFrames;
-        masterGlideStep_ = (target - appliedMaster_) / static_cast<float>(MixerVoice::kVolumeGlideFrames);
-    }
+    RunVoices([&](MixerVoice& voice) { return voice.MixInto(stereo, frames); });
+    FollowMasterVolume();
     for (size_t f = 0; f < frames; ++f) {
         if (masterGlideLeft_ > 0) {
             --masterGlideLeft_;
@@ -128,23 +115,31 @@ void AudioMixer::Mix(float* stereo, size_t frames) {
 
 void AudioMixer::Skip(size_t frames) {
     ApplyCommands();
+    RunVoices([&](MixerVoice& voice) { return voice.Skip(frames); });
+    FollowMasterVolume();
+    const auto glided = static_cast<uint32_t>(std::min<size_t>(masterGlideLeft_, frames));
+    masterGlideLeft_ -= glided;
+    appliedMaster_ = masterGlideLeft_ == 0 ? masterTarget_ : appliedMaster_ + masterGlideStep_ * static_cast<float>(glided);
+    ReportFinished();
+}
+
+template <class Run>
+void AudioMixer::RunVoices(Run&& run) {
     for (size_t i = 0; i < voices_.size();) {
-        if (voices_[i].Skip(frames)) {
+        if (run(voices_[i])) {
             ++i;
         } else {
             RemoveVoice(i);
         }
     }
+}
+
+void AudioMixer::FollowMasterVolume() {
     const float target = MasterVolume();
-    if (target != masterTarget_) {
-        masterTarget_ = target;
-        masterGlideLeft_ = MixerVoice::kVolumeGlideFrames;
-        masterGlideStep_ = (target - appliedMaster_) / static_cast<float>(MixerVoice::kVolumeGlideFrames);
-    }
-    const auto glided = static_cast<uint32_t>(std::min<size_t>(masterGlideLeft_, frames));
-    masterGlideLeft_ -= glided;
-    appliedMaster_ = masterGlideLeft_ == 0 ? masterTarget_ : appliedMaster_ + masterGlideStep_ * static_cast<float>(glided);
-    ReportFinished();
+    if (target == masterTarget_) return;
+    masterTarget_ = target;
+    masterGlideLeft_ = MixerVoice::kVolumeGlideFrames;
+    masterGlideStep_ = (target - appliedMaster_) / static_cast<float>(MixerVoice::kVolumeGlideFrames);
 }
 
 void AudioMixer::ApplyCommands() {

@@ -85,6 +85,11 @@ private:
     void Apply(Command& command);
     // Takes the commands the game has sent since the last call and carries them out.
     void ApplyCommands();
+    // Runs each voice once (`run(voice)` false: it has finished and leaves).
+    template <class Run>
+    void RunVoices(Run&& run);
+    // Starts the master volume's glide when its level was changed.
+    void FollowMasterVolume();
     void StartVoice(Command& command);
     void StopVoice(size_t index);
     void RemoveVoice(size_t index);
