@@ -5,93 +5,21 @@
 
 #include <algorithm>
 #include <utility>
-#include <optional>
 #include <string>
 
 #include "engine/core/world.h"
-#include "engine/input/input_state.h"
-#include "engine/physics/physics_world.h"
-#include "engine/platform/link_opener.h"
-#include "engine/platform/platform.h"
-#include "engine/platform/settings.h"
 #include "engine/render/mesh_renderer.h"
-#include "engine/render/overlay_registry.h"
-#include "engine/render/screen.h"
-#include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
-#include "engine/ui/font_cache.h"
 #include "engine/ui/ui_find.h"
-#include "game/level/first_level_hint.h"
 #include "game/level/gameplay.h"
-#include "game/level/play_request.h"
 #include "game/level/play_ui.h"
-#include "packages/mobileads/mobile_ads.h"
 #include "packages/vehicle/vehicle_presets.h"
-#include "scenes/game_scenes.h"
-#include "scenes/gameplay_scene.h"
-#include "support/temp_dir.h"
+#include "play_scene_fixture.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::Vec3;
-
-constexpr double kFrame = 1.0 / 60.0;
-
-class PlayedBus {
-public:
-    explicit PlayedBus(int bus) {
-        store.SetString("IsPrivacyPolicyAccepted", "Yes");
-        store.SetInt(game::FirstLevelHint::StoreKey(game::LevelMode::Green), 1);
-        request.mode = game::LevelMode::Green;
-        request.level = 1;
-        request.bus = bus;
-        world.emplace();
-        world->CreateSystem<engine::PhysicsWorld>();
-        mobileads::NetworkSettings network;
-        network.fillRate = 0.0;
-        world->CreateSystem<mobileads::MobileAds>(network);
-        world->ProvideService(&store);
-        world->ProvideService(&platform);
-        world->ProvideService(&screen);
-        world->ProvideService(&overlays);
-        world->ProvideService(&fonts);
-        world->ProvideService(&input);
-        world->ProvideService(&buses);
-        world->ProvideService(&request);
-        scenes::RegisterGameScenes(*world);
-    }
-    ~PlayedBus() { world->Shutdown(); }
-
-    bool Open() {
-        if (!world->LoadSceneNow(scenes::kDirectPlayScene)) return false;
-        for (int i = 0; i < static_cast<int>(20.0 / kFrame); ++i) {
-            game::PlayUI* ui = game::PlayUI::Instance();
-            if (ui && game::Gameplay::Instance() && ui->LoadingPanel && !ui->LoadingPanel->ActiveInHierarchy()) return true;
-            Frames(1);
-        }
-        return false;
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            input.BeginFrame();
-            world->Step(kFrame);
-        }
-    }
-
-    test::TempDir dir;
-    engine::KeyValueStore store{dir.Path() / "store.sqlite"};
-    engine::Settings settings;
-    engine::RecordingLinkOpener links;
-    engine::Platform platform{settings, links};
-    engine::Screen screen{1280, 720};
-    engine::OverlayRegistry overlays;
-    engine::FontCache fonts;
-    engine::InputState input;
-    vehicle::BusPresets buses{BUSLINE_SOURCE_DIR "/assets"};
-    game::PlayRequest request;
-    std::optional<engine::World> world;
-};
 
 // Where a piece's vertices lie along the bus (its own z), lowest and highest.
 std::pair<float, float> AlongBus(const GameObject& bus, const engine::MeshRenderer& r) {
@@ -107,7 +35,7 @@ std::pair<float, float> AlongBus(const GameObject& bus, const engine::MeshRender
 class BusLightsSceneTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(BusLightsSceneTest, TheLightsButtonLightsTheHeadlampsAndTheTailLampsAndPutsThemOut) {
-    PlayedBus level(GetParam());
+    test::PlayScene level({.mode = game::LevelMode::Green, .level = 1, .bus = GetParam(), .sound = false});
     ASSERT_TRUE(level.Open());
     game::Gameplay* gameplay = game::Gameplay::Instance();
     game::PlayUI* ui = game::PlayUI::Instance();

@@ -3,115 +3,37 @@
 // city's cars are heard near the bus, and the sound setting off silences it all.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/audio/audio.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/null_audio_clock.h"
 #include "engine/core/world.h"
-#include "engine/input/input_state.h"
-#include "engine/physics/physics_world.h"
-#include "engine/platform/link_opener.h"
-#include "engine/platform/platform.h"
-#include "engine/platform/settings.h"
-#include "engine/render/overlay_registry.h"
-#include "engine/render/screen.h"
-#include "engine/store/key_value_store.h"
-#include "engine/ui/font_cache.h"
-#include "game/level/first_level_hint.h"
 #include "game/level/gameplay.h"
 #include "game/level/level_definition.h"
-#include "game/level/play_request.h"
-#include "game/level/play_ui.h"
 #include "game/sound/engine_sound.h"
 #include "game/sound/game_clip_library.h"
 #include "game/sound/level_ambience.h"
 #include "game/sound/sound_manager.h"
 #include "game/sound/traffic_engine_sound.h"
-#include "packages/mobileads/mobile_ads.h"
 #include "packages/traffic/traffic_car.h"
 #include "packages/traffic/traffic_manager.h"
-#include "packages/vehicle/vehicle_presets.h"
+#include "play_scene_fixture.h"
 #include "scenes/city_traffic.h"
-#include "scenes/game_scenes.h"
-#include "scenes/gameplay_scene.h"
-#include "support/temp_dir.h"
 
 namespace {
 
 using game::AmbienceMode;
 using game::LevelMode;
 
-constexpr double kFrame = 1.0 / 60.0;
-
-// The real play scene of one level, with a null sound output whose time passes with the frames.
-class SoundedLevel {
+// The real play scene of one level, with a null sound output whose time passes with the frames,
+// the sound setting as `soundSetting` says.
+class SoundedLevel : public test::PlayScene {
 public:
-    SoundedLevel(LevelMode mode, int level, int soundSetting) {
-        store.SetString("IsPrivacyPolicyAccepted", "Yes");
-        store.SetInt(game::FirstLevelHint::StoreKey(mode), 1);  // no hint holding the level still
+    SoundedLevel(LevelMode mode, int level, int soundSetting)
+        : PlayScene({.mode = mode, .level = level, .bus = std::nullopt, .sound = true}) {
         store.SetInt("GameSound", soundSetting);
-        request.mode = mode;
-        request.level = level;
-        audio.OpenNullOutput();
-        world.emplace();
-        world->CreateSystem<engine::PhysicsWorld>();
-        world->CreateSystem<engine::NullAudioClock>(audio);
-        mobileads::NetworkSettings network;
-        network.fillRate = 0.0;
-        world->CreateSystem<mobileads::MobileAds>(network);
-        world->ProvideService(&audio);
-        world->ProvideService(&store);
-        world->ProvideService(&platform);
-        world->ProvideService(&screen);
-        world->ProvideService(&overlays);
-        world->ProvideService(&fonts);
-        world->ProvideService(&input);
-        world->ProvideService(&buses);
-        world->ProvideService(&request);
-        scenes::RegisterGameScenes(*world);
     }
-    ~SoundedLevel() { world->Shutdown(); }
-
-    bool Open() {
-        if (!world->LoadSceneNow(scenes::kDirectPlayScene)) return false;
-        return StepUntil(
-            [&] {
-                game::PlayUI* ui = game::PlayUI::Instance();
-                return ui && game::Gameplay::Instance() && ui->LoadingPanel && !ui->LoadingPanel->ActiveInHierarchy();
-            },
-            20.0);
-    }
-    bool StepUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-            if (done()) return true;
-            input.BeginFrame();
-            world->Step(kFrame);
-        }
-        return done();
-    }
-    void Seconds(double seconds) { StepUntil([] { return false; }, seconds); }
-    template <typename T>
-    T* Find() const {
-        return world->FindComponent<T>();
-    }
-
-    test::TempDir dir;
-    engine::KeyValueStore store{dir.Path() / "store.sqlite"};
-    engine::Settings settings;
-    engine::RecordingLinkOpener links;
-    engine::Platform platform{settings, links};
-    engine::Screen screen{1280, 720};
-    engine::OverlayRegistry overlays;
-    engine::FontCache fonts;
-    engine::InputState input;
-    vehicle::BusPresets buses{BUSLINE_SOURCE_DIR "/assets"};
-    game::PlayRequest request;
-    engine::Audio audio;  // before the world: its sources stop their voices as it goes
-    std::optional<engine::World> world;
 };
 
 struct SceneCase {
@@ -189,12 +111,12 @@ TEST_P(LevelSoundSceneTest, WithTheSoundOffNothingOfTheLevelPlays) {
     const game::LevelAmbience* ambience = level.Find<game::LevelAmbience>();
     ASSERT_NE(ambience, nullptr);
     EXPECT_EQ(ambience->Playing(), std::nullopt);
-    EXPECT_EQ(level.audio.Volume(), 0.0f);
+    EXPECT_EQ(level.audio->Volume(), 0.0f);
     // Only the music plays on unheard (the setting acts on it through the volume alone).
     const game::SoundManager* sound = game::SoundManager::Instance();
     ASSERT_NE(sound, nullptr);
     const engine::AudioSource* music = sound->backgroundLoop.Get();
-    EXPECT_EQ(level.audio.Mixer().PlayingCount(), music && music->IsPlaying() ? 1u : 0u);
+    EXPECT_EQ(level.audio->Mixer().PlayingCount(), music && music->IsPlaying() ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, LevelSoundSceneTest, ::testing::ValuesIn(kScenes),

@@ -13,14 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input_state.h"
 #include "engine/physics/physics_world.h"
-#include "engine/platform/link_opener.h"
-#include "engine/platform/platform.h"
-#include "engine/platform/settings.h"
-#include "engine/render/overlay_registry.h"
-#include "engine/render/screen.h"
-#include "engine/store/key_value_store.h"
 #include "engine/ui/button.h"
-#include "engine/ui/font_cache.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -32,10 +25,10 @@
 #include "packages/mobileads/mobile_ads.h"
 #include "packages/vehicle/key_bindings.h"
 #include "packages/vehicle/vehicle_presets.h"
+#include "scene_services.h"
 #include "scenes/game_scenes.h"
 #include "scenes/bus_prefab.h"
 #include "scenes/main_menu_scene.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -44,35 +37,18 @@ using engine::UiRect;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-class MainMenuSceneTest : public ::testing::Test {
+class MainMenuSceneTest : public ::testing::Test, protected test::SceneServices {
 protected:
-    test::TempDir dir;
-    engine::KeyValueStore store{dir.Path() / "store.sqlite"};
-    engine::Settings settings;
-    engine::RecordingLinkOpener links;
-    engine::Platform platform{settings, links};
-    engine::Screen screen{1920, 1080};
-    engine::OverlayRegistry overlays;
-    engine::FontCache fonts;
-    engine::InputState input;
-    vehicle::BusPresets buses{BUSLINE_SOURCE_DIR "/assets"};
     std::optional<engine::World> world;
     game::MainMenu* menu = nullptr;
 
-    MainMenuSceneTest() {
-        store.SetString("IsPrivacyPolicyAccepted", "Yes");
+    MainMenuSceneTest() : SceneServices(1920, 1080) {
         world.emplace();
         world->CreateSystem<engine::PhysicsWorld>();
         mobileads::NetworkSettings network;
         network.fillRate = 0.0;
         world->CreateSystem<mobileads::MobileAds>(network);
-        world->ProvideService(&store);
-        world->ProvideService(&platform);
-        world->ProvideService(&screen);
-        world->ProvideService(&overlays);
-        world->ProvideService(&fonts);
-        world->ProvideService(&input);
-        world->ProvideService(&buses);
+        ProvideTo(*world);
         scenes::RegisterGameScenes(*world);
     }
     ~MainMenuSceneTest() override { world->Shutdown(); }

@@ -19,31 +19,17 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/platform/link_opener.h"
-#include "engine/platform/platform.h"
-#include "engine/platform/settings.h"
-#include "engine/render/overlay_registry.h"
-#include "engine/render/screen.h"
-#include "engine/store/key_value_store.h"
-#include "engine/ui/font_cache.h"
 #include "engine/ui/text.h"
-#include "game/level/first_level_hint.h"
 #include "game/level/gameplay.h"
 #include "game/level/level_data.h"
 #include "game/level/level_file.h"
 #include "game/level/level_ground.h"
-#include "game/level/level_manager.h"
-#include "game/level/play_request.h"
 #include "game/level/play_ui.h"
-#include "packages/mobileads/mobile_ads.h"
-#include "packages/vehicle/vehicle_presets.h"
+#include "play_scene_fixture.h"
 #include "scenes/bus_prefab.h"
-#include "scenes/game_scenes.h"
-#include "scenes/gameplay_scene.h"
 #include "scenes/level_decor.h"
 #include "scenes/level_world.h"
 #include "scenes/world_edge.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -54,61 +40,11 @@ using game::LevelMode;
 constexpr double kFrame = 1.0 / 60.0;
 
 // The real play scene of one level, with the player's keys.
-class PlayedLevel {
+class PlayedLevel : public test::PlayScene {
 public:
-    PlayedLevel(LevelMode mode, int level) {
-        store.SetString("IsPrivacyPolicyAccepted", "Yes");
-        // The first level's one-time hint would hold the level still: these runs are about the edge.
-        store.SetInt(game::FirstLevelHint::StoreKey(mode), 1);
-        request.mode = mode;
-        request.level = level;
-        world.emplace();
-        physics = &world->CreateSystem<engine::PhysicsWorld>();
-        mobileads::NetworkSettings network;
-        network.fillRate = 0.0;  // no ad: the fail panel comes a second after the fail
-        world->CreateSystem<mobileads::MobileAds>(network);
-        world->ProvideService(&store);
-        world->ProvideService(&platform);
-        world->ProvideService(&screen);
-        world->ProvideService(&overlays);
-        world->ProvideService(&fonts);
-        world->ProvideService(&input);
-        world->ProvideService(&buses);
-        world->ProvideService(&request);
-        scenes::RegisterGameScenes(*world);
-    }
-    ~PlayedLevel() { world->Shutdown(); }
+    PlayedLevel(LevelMode mode, int level)
+        : PlayScene({.mode = mode, .level = level, .bus = std::nullopt, .sound = false}) {}
 
-    // Opens the level and waits until the bus stands at its start with the controls shown.
-    bool Open() {
-        if (!world->LoadSceneNow(scenes::kDirectPlayScene)) return false;
-        return StepUntil(
-            [&] {
-                game::PlayUI* ui = game::PlayUI::Instance();
-                return ui && game::Gameplay::Instance() && Level() && ui->LoadingPanel && !ui->LoadingPanel->ActiveInHierarchy();
-            },
-            20.0);
-    }
-    void Frame() {
-        input.BeginFrame();
-        world->Step(kFrame);
-    }
-    // Steps frames until `done` or `seconds` of game time; true when done.
-    bool StepUntil(const std::function<bool()>& done, double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
-            if (done()) return true;
-            Frame();
-        }
-        return done();
-    }
-
-    const game::LevelDefinition* Level() const {
-        const game::LevelManager* levels = game::LevelManager::Instance();
-        const game::LevelData* data = levels ? levels->LevelData.Get() : nullptr;
-        return data ? data->Definition.get() : nullptr;
-    }
-    game::Gameplay& Gameplay() const { return *game::Gameplay::Instance(); }
-    GameObject& Bus() const { return Gameplay().Object(); }
     bool FailShown() const {
         const game::PlayUI* ui = game::PlayUI::Instance();
         return ui && ui->LevelFailPanel && ui->LevelFailPanel->ActiveInHierarchy();
@@ -132,20 +68,6 @@ public:
             if (o->ActiveInHierarchy() && o->CompareTag(tag)) return o.get();
         return nullptr;
     }
-
-    test::TempDir dir;
-    engine::KeyValueStore store{dir.Path() / "store.sqlite"};
-    engine::Settings settings;
-    engine::RecordingLinkOpener links;
-    engine::Platform platform{settings, links};
-    engine::Screen screen{1280, 720};
-    engine::OverlayRegistry overlays;
-    engine::FontCache fonts;
-    engine::InputState input;
-    vehicle::BusPresets buses{BUSLINE_SOURCE_DIR "/assets"};
-    game::PlayRequest request;
-    std::optional<engine::World> world;
-    engine::PhysicsWorld* physics = nullptr;
 };
 
 // --- Off each edge -----------------------------------------------------------------------
