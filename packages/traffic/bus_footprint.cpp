@@ -33,6 +33,17 @@ bool Touches(const Footprint& f, engine::Vec3 point, float margin) {
     return std::fabs(p.across) <= f.halfWidth + margin && std::fabs(p.along) <= f.halfLength + margin;
 }
 
+Footprint Sweep(const Footprint& f, float reach, float margin) {
+    engine::Vec3 forward = engine::Normalized(engine::Vec3{f.forward.x, 0.0f, f.forward.z});
+    float travel = std::isfinite(reach) ? reach : 0.0f;
+    Footprint swept = f;
+    swept.forward = forward;
+    swept.centre = f.centre + forward * (travel * 0.5f);
+    swept.halfLength = f.halfLength + std::fabs(travel) * 0.5f + std::max(0.0f, margin);
+    swept.halfWidth = f.halfWidth + std::max(0.0f, margin);
+    return swept;
+}
+
 float EntryAlong(const Footprint& f, engine::Vec3 a, engine::Vec3 b, float margin) {
     Local la = ToLocal(f, a), lb = ToLocal(f, b);
     float t0 = 0.0f, t1 = 1.0f;

@@ -9,7 +9,13 @@ struct Footprint {
     engine::Vec3 forward = engine::Vec3::Forward();  // unit direction of its length, on the ground
     float halfWidth = 1.3f;                     // metres
     float halfLength = 6.0f;                    // metres
+    engine::Vec3 velocity{};                    // m/s on the ground; zero when not known
+    float standingSeconds = 0.0f;               // how long it has stood still, seconds
 };
+
+// The ground the bus covers now and on its next `reach` metres along its length (backwards for
+// a negative reach), grown by `margin` metres all round.
+Footprint Sweep(const Footprint& footprint, float reach, float margin);
 
 // True when `point` lies within `margin` metres of the footprint (rectangle grown by the margin).
 bool Touches(const Footprint& footprint, engine::Vec3 point, float margin);

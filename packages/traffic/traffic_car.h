@@ -89,6 +89,10 @@ private:
     void LookForLeader(const TrafficManager& manager, Sight& sight) const;
     void LookAtJunctions(TrafficManager& manager, Sight& sight);
     void LookForBus(const TrafficManager& manager, Sight& sight) const;
+    // True when the bus is on or about to drive onto the car's way from its front to `until`
+    // (route distance), or drives up to the junction ahead (or to node `alsoNode`, -1: none): it
+    // is given way to before the junction, not met in the middle of it.
+    bool BusComesAcross(const TrafficManager& manager, float until, int alsoNode = -1) const;
     void LookAtBendsAndLimits(Sight& sight) const;
     bool RoomOnLane(const TrafficManager& manager, int lane) const;
     void ReleasePassedJunctions();

@@ -11,6 +11,10 @@
 namespace traffic {
 namespace {
 const std::vector<TrafficCar*> kNoCars;
+// Faster than this between two physics steps the bus was put somewhere, not driven, m/s.
+constexpr float kFastestBus = 60.0f;
+// Slower than this the bus stands, m/s.
+constexpr float kStandingBus = 0.5f;
 
 uint64_t DrawSeed(engine::Random& random) {
     auto high = static_cast<uint64_t>(static_cast<uint32_t>(random.Range(0, INT32_MAX)));
@@ -178,6 +182,21 @@ std::optional<Footprint> TrafficManager::BusFootprint() const {
     engine::GameObject* bus = bus_.Get();
     if (!bus || !bus->ActiveInHierarchy()) busFootprint_.reset();
     else busFootprint_ = Footprint{bus->Position(), bus->Forward(), busHalfWidth_, busHalfLength_};
+    if (!time.inPhysicsStep) return busFootprint_;
+    // The bus's velocity from its last two places, one physics step apart; a bus put somewhere
+    // by code (at a stop, back at the start) jumps, and counts as standing.
+    if (busFootprint_ && lastBusCentre_ && lastBusStep_ + 1 == time.physicsStep && time.fixedStepSeconds > 0.0f) {
+        engine::Vec3 moved = busFootprint_->centre - *lastBusCentre_;
+        moved.y = 0.0f;
+        engine::Vec3 velocity = moved * (1.0f / time.fixedStepSeconds);
+        if (engine::Length(velocity) <= kFastestBus) busFootprint_->velocity = velocity;
+        busStanding_ = engine::Length(busFootprint_->velocity) < kStandingBus ? busStanding_ + time.fixedStepSeconds : 0.0f;
+    } else {
+        busStanding_ = 0.0f;
+    }
+    if (busFootprint_) busFootprint_->standingSeconds = busStanding_;
+    lastBusCentre_ = busFootprint_ ? std::optional<engine::Vec3>(busFootprint_->centre) : std::nullopt;
+    lastBusStep_ = time.physicsStep;
     return busFootprint_;
 }
 

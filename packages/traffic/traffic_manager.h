@@ -71,7 +71,9 @@ public:
     void SetBus(engine::GameObject* bus, float halfWidth = 1.3f, float halfLength = 6.0f);
     // The bus's object; nullptr when none is set or it was destroyed.
     engine::GameObject* Bus() const { return bus_.Get(); }
-    // The bus's rectangle now (read once per physics step), when there is a shown bus.
+    // The bus's rectangle now (read once per physics step), when there is a shown bus; its
+    // velocity is how far it moved since the step before (zero after a jump or a pause).
+    // It counts as standing below half a metre per second.
     std::optional<Footprint> BusFootprint() const;
 
     // Shows or hides the whole traffic: this object and every car under it.
@@ -106,6 +108,9 @@ private:
     engine::Ref<engine::GameObject> bus_;
     mutable std::optional<Footprint> busFootprint_;  // as of physics step busFootprintStep_
     mutable uint64_t busFootprintStep_ = UINT64_MAX;
+    mutable std::optional<engine::Vec3> lastBusCentre_;  // as of physics step lastBusStep_
+    mutable uint64_t lastBusStep_ = UINT64_MAX;
+    mutable float busStanding_ = 0.0f;  // seconds the bus has stood still
     float busHalfWidth_ = 1.3f;
     float busHalfLength_ = 6.0f;
 };
