@@ -9,11 +9,13 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/mesh_primitives.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/level/level_definition.h"
 #include "game/sound/traffic_engine_sound.h"
 #include "packages/traffic/rigid_traffic_body.h"
 #include "packages/traffic/traffic_car.h"
 #include "packages/traffic/traffic_manager.h"
+#include "scenes/merged_scenery.h"
 #include "scenes/scene_kit.h"
 #include "scenes/traffic_signals.h"
 
@@ -192,46 +194,136 @@ std::vector<bool> LaySetbacks(std::vector<Stretch>& stretches, int nodeCount) {
     return unused;
 }
 
-// What every car shares: the shapes and the paints.
-struct CarLook {
-    std::shared_ptr<engine::Mesh> cube = engine::primitives::Cube();
-    std::shared_ptr<engine::Mesh> wheel = engine::primitives::Cylinder(0.5f, 1.0f, 14);
-    std::vector<std::shared_ptr<engine::Material>> paints{
-        Paint({0.78f, 0.10f, 0.10f, 1}, 0.45f), Paint({0.12f, 0.28f, 0.66f, 1}, 0.45f),
-        Paint({0.92f, 0.92f, 0.90f, 1}, 0.45f), Paint({0.16f, 0.17f, 0.19f, 1}, 0.5f),
-        Paint({0.55f, 0.57f, 0.60f, 1}, 0.5f),  Paint({0.95f, 0.74f, 0.16f, 1}, 0.45f),
-        Paint({0.16f, 0.46f, 0.28f, 1}, 0.45f)};
-    std::shared_ptr<engine::Material> glass = Paint({0.10f, 0.14f, 0.20f, 1}, 0.9f);
-    std::shared_ptr<engine::Material> trim = Paint({0.12f, 0.12f, 0.13f, 1}, 0.1f);
-    std::shared_ptr<engine::Material> hub = Paint({0.70f, 0.70f, 0.72f, 1}, 0.6f);
-    std::shared_ptr<engine::Material> headlamp = Glow({1.0f, 0.96f, 0.82f, 1});
-    std::shared_ptr<engine::Material> taillamp = Glow({0.80f, 0.06f, 0.05f, 1});
+// The car's parts, merged by how they are drawn: each group is one mesh in the car's own space,
+// so a car costs a renderer per group rather than one per part. Nothing on a car moves against
+// it (the wheels do not turn, the lamps do not switch), so every part can be merged.
+enum CarGroup { kPaintwork, kGlass, kTrim, kLamps, kCarGroups };
+constexpr const char* kCarGroupNames[kCarGroups] = {"Paintwork", "Glass", "Trim", "Lamps"};
+
+// Palette texels of the car's colours: the paints first, then the parts every car shares.
+constexpr int kPaintCount = 7;
+constexpr int kHubTexel = kPaintCount, kHeadlampTexel = kPaintCount + 1, kTailLampTexel = kPaintCount + 2;
+struct CarPaint {
+    engine::Color colour;
+    float specular;
 };
+constexpr CarPaint kPaints[kPaintCount] = {
+    {{0.78f, 0.10f, 0.10f, 1}, 0.45f}, {{0.12f, 0.28f, 0.66f, 1}, 0.45f}, {{0.92f, 0.92f, 0.90f, 1}, 0.45f},
+    {{0.16f, 0.17f, 0.19f, 1}, 0.5f},  {{0.55f, 0.57f, 0.60f, 1}, 0.5f},  {{0.95f, 0.74f, 0.16f, 1}, 0.45f},
+    {{0.16f, 0.46f, 0.28f, 1}, 0.45f}};
+constexpr engine::Color kHubColour{0.70f, 0.70f, 0.72f, 1}, kHeadlampColour{1.0f, 0.96f, 0.82f, 1},
+    kTailLampColour{0.80f, 0.06f, 0.05f, 1};
+
+// Appends a copy of `part`, scaled per axis, turned by `eulerDeg` (as a child object's local
+// euler angles) and moved to `at`, every vertex on palette texel `texel`.
+void AddPart(engine::MeshData& into, const engine::MeshData& part, Vec3 at, Vec3 scale, Vec3 eulerDeg, int texel) {
+    const engine::Quat turn = engine::Quat::Euler(eulerDeg);
+    const engine::Vec2 uv = PaletteUv(texel);
+    const auto first = static_cast<uint32_t>(into.positions.size());
+    for (size_t i = 0; i < part.positions.size(); ++i) {
+        const Vec3 p = part.positions[i];
+        const Vec3 n = i < part.normals.size() ? part.normals[i] : Vec3{0.0f, 1.0f, 0.0f};
+        into.positions.push_back(at + turn.Rotate({p.x * scale.x, p.y * scale.y, p.z * scale.z}));
+        into.normals.push_back(engine::Normalized(turn.Rotate({n.x / scale.x, n.y / scale.y, n.z / scale.z})));
+        into.uvs.push_back(uv);
+    }
+    for (const uint32_t index : part.indices) into.indices.push_back(first + index);
+}
+
+struct CarMeshes {
+    engine::MeshData groups[kCarGroups];
+};
+constexpr float kWheelRadius = 0.33f, kCarLength = 4.4f, kCarWidth = 1.8f;
+constexpr Vec3 kWheelScale{kWheelRadius * 2.0f, 0.24f, kWheelRadius * 2.0f}, kHubScale{0.36f, 0.01f, 0.36f};
 
 // A saloon of the traffic's size (4.4 × 1.8 m), its origin on the road under its middle, +z
-// forward; hidden, with a frozen body (the bus's traffic handler releases it near the bus).
-GameObject& MakeCar(engine::World& world, const CarLook& look, int index) {
-    GameObject& car = world.CreateObject("TrafficCar" + std::to_string(index), nullptr, false);
-    const auto& paint = look.paints[static_cast<size_t>(index) % look.paints.size()];
-    constexpr float kWheelRadius = 0.33f, kLength = 4.4f, kWidth = 1.8f;
-    Piece(world, &car, "Body", look.cube, paint, {0.0f, 0.68f, 0.0f}, {kWidth, 0.62f, kLength});
-    Piece(world, &car, "Cabin", look.cube, look.glass, {0.0f, 1.25f, -0.25f}, {kWidth - 0.16f, 0.52f, 2.3f});
-    Piece(world, &car, "Roof", look.cube, paint, {0.0f, 1.53f, -0.3f}, {kWidth - 0.2f, 0.06f, 2.0f});
+// forward, in paint `paint`; `wheel` is the round part of the wheels and hubs (a coarser one
+// for a far version).
+CarMeshes CarShape(const engine::MeshData& cube, const engine::MeshData& wheel, int paint) {
+    CarMeshes car;
+    engine::MeshData& paintwork = car.groups[kPaintwork];
+    engine::MeshData& trim = car.groups[kTrim];
+    engine::MeshData& lamps = car.groups[kLamps];
+    AddPart(paintwork, cube, {0.0f, 0.68f, 0.0f}, {kCarWidth, 0.62f, kCarLength}, {}, paint);
+    AddPart(car.groups[kGlass], cube, {0.0f, 1.25f, -0.25f}, {kCarWidth - 0.16f, 0.52f, 2.3f}, {}, 0);
+    AddPart(paintwork, cube, {0.0f, 1.53f, -0.3f}, {kCarWidth - 0.2f, 0.06f, 2.0f}, {}, paint);
     for (float side : {-1.0f, 1.0f}) {
-        Piece(world, &car, "Pillar", look.cube, paint, {side * (kWidth * 0.5f - 0.09f), 1.25f, -0.25f}, {0.04f, 0.52f, 0.12f});
-        Piece(world, &car, "Headlamp", look.cube, look.headlamp, {side * 0.62f, 0.78f, kLength * 0.5f + 0.01f}, {0.34f, 0.12f, 0.02f});
-        Piece(world, &car, "TailLamp", look.cube, look.taillamp, {side * 0.66f, 0.82f, -kLength * 0.5f - 0.01f}, {0.3f, 0.12f, 0.02f});
+        AddPart(paintwork, cube, {side * (kCarWidth * 0.5f - 0.09f), 1.25f, -0.25f}, {0.04f, 0.52f, 0.12f}, {}, paint);
+        AddPart(lamps, cube, {side * 0.62f, 0.78f, kCarLength * 0.5f + 0.01f}, {0.34f, 0.12f, 0.02f}, {}, kHeadlampTexel);
+        AddPart(lamps, cube, {side * 0.66f, 0.82f, -kCarLength * 0.5f - 0.01f}, {0.3f, 0.12f, 0.02f}, {}, kTailLampTexel);
         for (float z : {1.35f, -1.35f}) {
-            Piece(world, &car, "Wheel", look.wheel, look.trim, {side * 0.78f, kWheelRadius, z},
-                  {kWheelRadius * 2.0f, 0.24f, kWheelRadius * 2.0f}, {0.0f, 0.0f, 90.0f});
-            Piece(world, &car, "Hub", look.wheel, look.hub, {side * 0.91f, kWheelRadius, z}, {0.36f, 0.01f, 0.36f}, {0.0f, 0.0f, 90.0f});
+            AddPart(trim, wheel, {side * 0.78f, kWheelRadius, z}, kWheelScale, {0.0f, 0.0f, 90.0f}, 0);
+            AddPart(paintwork, wheel, {side * 0.91f, kWheelRadius, z}, kHubScale, {0.0f, 0.0f, 90.0f}, kHubTexel);
         }
     }
-    Piece(world, &car, "FrontBumper", look.cube, look.trim, {0.0f, 0.45f, kLength * 0.5f + 0.04f}, {kWidth, 0.18f, 0.1f});
-    Piece(world, &car, "RearBumper", look.cube, look.trim, {0.0f, 0.45f, -kLength * 0.5f - 0.04f}, {kWidth, 0.18f, 0.1f});
+    AddPart(trim, cube, {0.0f, 0.45f, kCarLength * 0.5f + 0.04f}, {kCarWidth, 0.18f, 0.1f}, {}, 0);
+    AddPart(trim, cube, {0.0f, 0.45f, -kCarLength * 0.5f - 0.04f}, {kCarWidth, 0.18f, 0.1f}, {}, 0);
+    return car;
+}
+
+// What every car shares: a set of meshes per paint and the materials. The paintwork (body, roof,
+// pillars and the hubs) and the lamps read their colours from a palette; glass and trim are one
+// colour each. Materials differ where the shading does (highlight strength, lamps unlit).
+struct CarLook {
+    CarLook() {
+        engine::Color colours[kTailLampTexel + 1];
+        for (int i = 0; i < kPaintCount; ++i) colours[i] = kPaints[i].colour;
+        colours[kHubTexel] = kHubColour;
+        colours[kHeadlampTexel] = kHeadlampColour;
+        colours[kTailLampTexel] = kTailLampColour;
+        const std::shared_ptr<engine::Texture> palette = PaletteTexture(colours, kTailLampTexel + 1);
+        for (int i = 0; i < kPaintCount; ++i) {
+            paintwork[i] = engine::Material::Create(engine::Color::White(), palette);
+            paintwork[i]->specular = kPaints[i].specular;
+        }
+        materials[kGlass] = Paint({0.10f, 0.14f, 0.20f, 1}, 0.9f);
+        materials[kTrim] = Paint({0.12f, 0.12f, 0.13f, 1}, 0.1f);
+        materials[kLamps] = engine::Material::Create(engine::Color::White(), palette);
+        materials[kLamps]->unlit = true;
+
+        // The wheels' cylinder and its coarser versions: each makes a version of the car's meshes
+        // that strays as far as its hubs and wheels do.
+        const engine::MeshData cube = engine::primitives::Cube()->Data();
+        const std::shared_ptr<engine::Mesh> wheel = engine::primitives::Cylinder(0.5f, 1.0f, 14);
+        const float wheelScale = std::max(kWheelScale.x, kHubScale.x);
+        for (int paint = 0; paint < kPaintCount; ++paint) {
+            CarMeshes full = CarShape(cube, wheel->Data(), paint);
+            for (int g = 0; g < kCarGroups; ++g) {
+                if (paint > 0 && g != kPaintwork) continue;  // only the paintwork changes with the paint
+                std::vector<engine::MeshLod> lods;
+                if (g == kPaintwork || g == kTrim)
+                    for (const engine::MeshLod& lod : wheel->Lods()) {
+                        CarMeshes coarse = CarShape(cube, lod.mesh->Data(), paint);
+                        lods.push_back({engine::Mesh::Create(std::move(coarse.groups[g]), kCarGroupNames[g]),
+                                        lod.errorMetres * wheelScale});
+                    }
+                auto mesh = engine::Mesh::Create(std::move(full.groups[g]), kCarGroupNames[g]);
+                mesh->SetLods(std::move(lods));
+                (g == kPaintwork ? paintworkMeshes[paint] : meshes[g]) = std::move(mesh);
+            }
+        }
+    }
+    std::shared_ptr<engine::Mesh> paintworkMeshes[kPaintCount];
+    std::shared_ptr<engine::Material> paintwork[kPaintCount];
+    std::shared_ptr<engine::Mesh> meshes[kCarGroups];  // but the paintwork
+    std::shared_ptr<engine::Material> materials[kCarGroups];
+};
+
+// A car of the traffic: hidden, with a frozen body (the bus's traffic handler releases it near
+// the bus), in the paint its index picks.
+GameObject& MakeCar(engine::World& world, const CarLook& look, int index) {
+    GameObject& car = world.CreateObject("TrafficCar" + std::to_string(index), nullptr, false);
+    const auto paint = static_cast<size_t>(index) % kPaintCount;
+    for (int g = 0; g < kCarGroups; ++g) {
+        GameObject& part = world.CreateObject(kCarGroupNames[g], &car);
+        const bool painted = g == kPaintwork;
+        auto& renderer = part.AddComponent<engine::MeshRenderer>(painted ? look.paintworkMeshes[paint] : look.meshes[g],
+                                                                 painted ? look.paintwork[paint] : look.materials[g]);
+        renderer.castShadows = g != kLamps;  // thin lenses on the body's face: their shadow is lost in its own
+    }
 
     auto& box = car.AddComponent<engine::BoxCollider>();
-    box.SetSize({kWidth, 1.45f, kLength});
+    box.SetSize({kCarWidth, 1.45f, kCarLength});
     box.SetCenter({0.0f, 0.8f, 0.0f});  // a few centimetres above the road, so it starts clear of it
     auto& body = car.AddComponent<engine::RigidBody>();
     body.SetMass(1200.0f);

@@ -42,8 +42,8 @@ traffic::RoadGraph CityRoadGraph(const game::LevelDefinition& level);
 // Junctions where crossing roads meet get traffic lights (cars stop on red; the bus is the
 // player's to stop), with a signal head per approach (scenes/traffic_signals.h).
 // Each car is a frozen rigid body with a box collider, a boxy model and its engine's sound (heard
-// near the bus the manager is given). Cost: about 25 objects
-// per car.
+// near the bus the manager is given). Its model is four meshes shared by the cars of its paint
+// ("Paintwork", "Glass", "Trim", "Lamps"), each on a child: five objects per car.
 engine::GameObject& BuildCityTraffic(engine::World& world, const game::LevelDefinition& level, int carCount);
 
 }  // namespace scenes

@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/level/level_file.h"
 #include "game/sound/traffic_engine_sound.h"
 #include "packages/traffic/traffic_car.h"
@@ -188,6 +194,118 @@ TEST_P(CityTrafficSceneTest, TrafficStartsHiddenWithFrozenCarsAwayFromTheStart) 
         Vec3 fromStart = o.Position() - level.start.position;
         fromStart.y = 0;
         EXPECT_GT(engine::Length(fromStart), scenes::kStartClearanceM) << o.Name();
+    }
+}
+
+// What a renderer shows at one vertex: its material's colour times the texel under the vertex's
+// uv, and how it is shaded.
+struct SurfaceLook {
+    std::array<int, 3> rgb{};  // 0..255
+    int specularPercent = 0;
+    bool unlit = false;
+    bool operator<(const SurfaceLook& o) const {
+        return std::tie(rgb, specularPercent, unlit) < std::tie(o.rgb, o.specularPercent, o.unlit);
+    }
+};
+
+SurfaceLook LookAt(const engine::MeshRenderer& renderer, size_t vertex) {
+    const engine::Material& m = *renderer.material;
+    float texel[3] = {1.0f, 1.0f, 1.0f};
+    if (m.mainTexture && m.mainTexture->Image().Valid()) {
+        const engine::ImageData& image = m.mainTexture->Image();
+        const engine::Vec2 uv = renderer.mesh->Data().uvs[vertex];
+        const int x = std::clamp(static_cast<int>(std::floor(uv.x * static_cast<float>(image.width))), 0, image.width - 1);
+        const int y = std::clamp(static_cast<int>(std::floor((1.0f - uv.y) * static_cast<float>(image.height))), 0, image.height - 1);
+        const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4u;
+        for (size_t c = 0; c < 3; ++c) texel[c] = static_cast<float>(image.rgba[at + c]) / 255.0f;
+    }
+    const float colour[3] = {m.color.r, m.color.g, m.color.b};
+    SurfaceLook look;
+    for (size_t c = 0; c < 3; ++c) look.rgb[c] = static_cast<int>(std::lround(colour[c] * texel[c] * 255.0f));
+    look.specularPercent = static_cast<int>(std::lround(m.specular * 100.0f));
+    look.unlit = m.unlit;
+    return look;
+}
+
+// A car draws with a few renderers, meshes shared by the cars of its paint (so they batch), and
+// still shows the whole saloon in its paint: glass, dark trim, silver hubs, white headlamps and
+// red tail lamps, the lamps unlit.
+TEST_P(CityTrafficSceneTest, CarsDrawWithFewRenderersAndKeepTheirPaintsAndParts) {
+    constexpr size_t kMostRenderersPerCar = 4;
+    constexpr int kPaints = 7;
+    engine::World world;
+    world.CreateSystem<engine::PhysicsWorld>();
+    engine::GameObject& traffic = scenes::BuildCityTraffic(world, level, kCars);
+    const auto cars = traffic.GetComponent<traffic::TrafficManager>()->Cars();
+    ASSERT_EQ(cars.size(), static_cast<size_t>(kCars));
+    std::map<std::string, const traffic::TrafficCar*> byName;
+    for (const auto* car : cars) byName[car->Object().Name()] = car;
+
+    std::vector<std::array<int, 3>> roofColours;
+    std::vector<std::vector<const engine::Mesh*>> carMeshes;
+    for (int index = 0; index < kCars; ++index) {
+        const std::string name = "TrafficCar" + std::to_string(index);
+        ASSERT_EQ(byName.count(name), 1u) << name;
+        const engine::GameObject& car = byName[name]->Object();
+        const auto renderers = car.GetComponentsInChildren<engine::MeshRenderer>(true);
+        EXPECT_LE(renderers.size(), kMostRenderersPerCar) << name;
+        ASSERT_FALSE(renderers.empty()) << name;
+
+        std::set<SurfaceLook> looks;
+        std::vector<const engine::Mesh*> meshes;
+        Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+        float roofY = -1e9f;
+        std::array<int, 3> roof{};
+        for (const auto* r : renderers) {
+            ASSERT_TRUE(r->mesh && r->material) << name;
+            meshes.push_back(r->mesh.get());
+            const auto& positions = r->mesh->Data().positions;
+            for (size_t v = 0; v < positions.size(); ++v) {
+                const Vec3 p = car.InverseTransformPoint(r->Object().TransformPoint(positions[v]));
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+                const SurfaceLook look = LookAt(*r, v);
+                looks.insert(look);
+                if (!look.unlit && p.y > roofY) {
+                    roofY = p.y;
+                    roof = look.rgb;
+                }
+            }
+        }
+        // The saloon's size: 4.4 m and its bumpers long, 1.8 m wide, on its wheels, roof at 1.56 m.
+        EXPECT_NEAR(hi.z - lo.z, 4.4f + 0.18f, 0.02f) << name;
+        EXPECT_NEAR(hi.x - lo.x, 1.83f, 0.01f) << name << ": 1.8 m wide, the hubs standing out";
+        EXPECT_NEAR(lo.y, 0.0f, 0.01f) << name;
+        EXPECT_NEAR(hi.y, 1.56f, 0.01f) << name;
+
+        int lit = 0, dark = 0, headlamps = 0, tailLamps = 0;
+        std::set<int> highlights;
+        for (const SurfaceLook& look : looks) {
+            const auto [r, g, b] = look.rgb;
+            if (look.unlit) {
+                headlamps += r > 230 && g > 220 && b > 180;
+                tailLamps += r > 180 && g < 40 && b < 40;
+                continue;
+            }
+            ++lit;
+            highlights.insert(look.specularPercent);
+            dark += r < 40 && g < 40 && b < 60;  // tyres and bumpers, the glass
+        }
+        EXPECT_GE(lit, 4) << name << ": paint, glass, trim and hubs";
+        EXPECT_GE(dark, 2) << name << ": glass and trim";
+        EXPECT_GE(highlights.size(), 3u) << name << ": glossy glass, the paint, matt trim";
+        EXPECT_EQ(headlamps, 1) << name;
+        EXPECT_EQ(tailLamps, 1) << name;
+        roofColours.push_back(roof);
+        std::sort(meshes.begin(), meshes.end());
+        carMeshes.push_back(meshes);
+    }
+    // Seven paints in turn: neighbours differ, and a car shares its meshes with the next of its paint.
+    const std::set<std::array<int, 3>> paints(roofColours.begin(), roofColours.begin() + kPaints);
+    EXPECT_EQ(paints.size(), static_cast<size_t>(kPaints));
+    for (int index = kPaints; index < kCars; ++index) {
+        EXPECT_EQ(roofColours[static_cast<size_t>(index)], roofColours[static_cast<size_t>(index - kPaints)]) << index;
+        EXPECT_EQ(carMeshes[static_cast<size_t>(index)], carMeshes[static_cast<size_t>(index - kPaints)]) << index;
     }
 }
 
