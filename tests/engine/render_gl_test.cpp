@@ -707,36 +707,39 @@ TEST_F(ShadowCacheGlTest, KeptShadowsLookTheSameAsDrawingEveryCasterEachFrame) {
 }
 
 // A still caster that changes redraws the kept depth in the very next frame.
-TEST_F(ShadowCacheGlTest, AKeptCasterThatChangesShowsItInTheNextFrame) {
-    constexpr Vec3 kElsewhere{-4, 3, 0}, kUnderElsewhere{-4, 0, 0.9f};
-    const struct {
-        const char* name;
-        void (*change)(engine::MeshRenderer&);
-        bool castsElsewhere;
-    } cases[] = {
-        {"moved", [](engine::MeshRenderer& r) { r.Object().SetLocalPosition(kElsewhere); }, true},
-        {"hidden", [](engine::MeshRenderer& r) { r.Object().SetActive(false); }, false},
-        {"stops casting", [](engine::MeshRenderer& r) { r.castShadows = false; }, false},
-        {"destroyed", [](engine::MeshRenderer& r) { r.Object().Destroy(); }, false},
-        {"another mesh", [](engine::MeshRenderer& r) { r.mesh = engine::primitives::Plane(0.1f, 0.1f); }, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        Settle();
-        ASSERT_GT(Darkening(kUnderStill), 40);
-        ASSERT_LT(Darkening(kUnderElsewhere), 8);
-        c.change(*still_);
-        Step();
-        EXPECT_EQ(Renderer().LastFrame().staticShadowRedraws, 1);
-        EXPECT_LT(Darkening(kUnderStill), 8);
-        if (c.castsElsewhere) {
-            EXPECT_GT(Darkening(kUnderElsewhere), 40);
-        }
-        EXPECT_GT(Darkening(kUnderMoving), 40);
+struct KeptCasterChange {
+    const char* name;
+    void (*change)(engine::MeshRenderer&);
+    bool castsElsewhere;
+};
+constexpr Vec3 kElsewhere{-4, 3, 0}, kUnderElsewhere{-4, 0, 0.9f};
+const KeptCasterChange kKeptCasterChanges[] = {
+    {"Moved", [](engine::MeshRenderer& r) { r.Object().SetLocalPosition(kElsewhere); }, true},
+    {"Hidden", [](engine::MeshRenderer& r) { r.Object().SetActive(false); }, false},
+    {"StopsCasting", [](engine::MeshRenderer& r) { r.castShadows = false; }, false},
+    {"Destroyed", [](engine::MeshRenderer& r) { r.Object().Destroy(); }, false},
+    {"AnotherMesh", [](engine::MeshRenderer& r) { r.mesh = engine::primitives::Plane(0.1f, 0.1f); }, false},
+};
+
+class KeptCasterChangeGlTest : public ShadowCacheGlTest, public ::testing::WithParamInterface<KeptCasterChange> {};
+
+TEST_P(KeptCasterChangeGlTest, ShowsInTheNextFrame) {
+    const KeptCasterChange& c = GetParam();
+    Settle();
+    ASSERT_GT(Darkening(kUnderStill), 40);
+    ASSERT_LT(Darkening(kUnderElsewhere), 8);
+    c.change(*still_);
+    Step();
+    EXPECT_EQ(Renderer().LastFrame().staticShadowRedraws, 1);
+    EXPECT_LT(Darkening(kUnderStill), 8);
+    if (c.castsElsewhere) {
+        EXPECT_GT(Darkening(kUnderElsewhere), 40);
     }
+    EXPECT_GT(Darkening(kUnderMoving), 40);
 }
+
+INSTANTIATE_TEST_SUITE_P(Changes, KeptCasterChangeGlTest, ::testing::ValuesIn(kKeptCasterChanges),
+                         [](const ::testing::TestParamInfo<KeptCasterChange>& change) { return std::string(change.param.name); });
 
 TEST_F(ShadowCacheGlTest, TheKeptDepthIsRedrawnOnlyWhenItNoLongerServes) {
     Settle();
