@@ -28,7 +28,9 @@ struct FrameDrawStats {
     int objectsCulled = 0;    // mesh renderers outside it (counted per camera)
     int shadowCasters = 0;
     int64_t triangles = 0;        // in the cameras' passes
-    int64_t shadowTriangles = 0;  // in the sun's shadow map
+    int64_t shadowTriangles = 0;  // in the sun's shadow map (the kept still casters' only when redrawn)
+    int staticShadowCasters = 0;  // still casters whose depth the kept shadow map holds
+    int staticShadowRedraws = 0;  // 1 when that kept map was drawn again this frame
     int particles = 0;
     int overlayTriangles = 0;
 };

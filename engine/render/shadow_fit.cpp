@@ -14,7 +14,7 @@ ShadowView FitShadowView(const ShadowFitInput& in) {
     const float n = std::max(in.nearClip, 0.01f), f = std::max(in.distance, n + 0.1f);
     float along = 0.5f * (n + f) * (1.0f + k2);
     along = std::min(along, f);
-    const float radius = std::sqrt((f - along) * (f - along) + f * f * k2);
+    const float radius = std::sqrt((f - along) * (f - along) + f * f * k2) * std::max(in.coverScale, 1.0f);
     const Vec3 forward = in.eyeRotation.Rotate(Vec3::Forward());
     Vec3 centre = in.eye + forward * along;
 
@@ -30,6 +30,10 @@ ShadowView FitShadowView(const ShadowFitInput& in) {
     const Mat4 view = LookAlong(centre - dir * back, dir);
     const Mat4 projection = Mat4::Orthographic(-radius, radius, -radius, radius, 0.0f, back + radius);
     return {projection * view, centre, radius};
+}
+
+bool ShadowViewCovers(const ShadowView& outer, const ShadowView& inner) {
+    return Distance(outer.centre, inner.centre) + inner.radius <= outer.radius;
 }
 
 }  // namespace engine

@@ -22,9 +22,14 @@ struct ShadowFitInput {
     Vec3 lightDirection{0, -1, 0};
     int mapSize = 1024;           // texels per side
     float casterMargin = 60.0f;   // metres towards the light for casters outside the ball
+    float coverScale = 1.0f;      // times the view's ball: a wider map serves while the eye moves on
 };
 
 // Cost: a few dozen flops.
 ShadowView FitShadowView(const ShadowFitInput& in);
+
+// Whether `outer` (fitted with the same light and caster margin) holds all of `inner`: its
+// ball and the casters' reach towards the light. Cost: a few flops.
+bool ShadowViewCovers(const ShadowView& outer, const ShadowView& inner);
 
 }  // namespace engine

@@ -1,12 +1,13 @@
 // The OpenGL backend drawing real pixels in a hidden window on SDL's offscreen driver (Mesa's
 // software rasteriser): the 2D pass, materials shared and changed at run time, terrain layers,
 // camera order and viewports, shadows and their casters, coarser versions of far meshes,
-// quality levels, the sky and particles. Skipped where no GL context exists.
+// quality levels, the sky and particles, the still casters' kept shadow depth. Skipped where no GL context exists.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <string>
@@ -22,6 +23,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/static_shadow_casters.h"
 #include "engine/render/terrain_renderer.h"
 
 namespace {
@@ -638,6 +640,140 @@ TEST_F(RenderGlTest, TransparentBoxesDrawInPlaceAfterManyTerrains) {
     int gx = 0, gy = 0;
     ScreenOf(camera, {-4.5f, 0, 6}, gx, gy);  // a patch away from the box
     EXPECT_GT(At(gx, gy).g, At(gx, gy).r + 60);
+}
+
+// The sun's shadow map starts each frame from the still casters' kept depth and adds the moving
+// ones: a camera over lit ground, a still box above it and a box that moves every frame.
+class ShadowCacheGlTest : public RenderGlTest {
+protected:
+    static constexpr Vec3 kStill{0, 3, 0}, kMoving{4, 3, -3};
+    void SetUp() override {
+        RenderGlTest::SetUp();
+        if (IsSkipped()) return;
+        camera_ = &MakeCamera({0, 12, -12}, {45, 0, 0});
+        sun_ = &World().CreateObject("Sun");
+        sun_->SetLocalEulerAngles({90, 0, 0});  // straight down
+        sun_->AddComponent<engine::DirectionalLight>().shadowStrength = 1.0f;
+        auto ground = engine::Material::Create({0.8f, 0.8f, 0.8f, 1});
+        ground->specular = 0.0f;
+        World().CreateObject("Ground").AddComponent<engine::MeshRenderer>(engine::primitives::Plane(60, 60), ground);
+        auto grey = engine::Material::Create({0.5f, 0.5f, 0.5f, 1});
+        still_ = &Box(kStill, grey, {2, 0.5f, 2});
+        moving_ = &Box(kMoving, grey, {2, 0.5f, 2});
+        Renderer().SetQuality(1);
+    }
+    // One frame with the moving box a little elsewhere than in the last one.
+    void Step() {
+        moving_->Object().SetLocalPosition(kMoving + Vec3{(++steps_ % 2) * 0.01f, 0, 0});
+        Frame();
+    }
+    // Until the ground and the still box are kept; the moving box is not.
+    void Settle() {
+        for (uint32_t i = 0; i <= engine::StaticShadowCasters::kStillFrames + 1; ++i) Step();
+        ASSERT_EQ(Renderer().LastFrame().staticShadowCasters, 2);
+    }
+    // How much darker a ground point is than open ground, in red.
+    int Darkening(Vec3 groundPoint) const {
+        int x = 0, y = 0, ox = 0, oy = 0;
+        ScreenOf(*camera_, groundPoint, x, y);
+        ScreenOf(*camera_, {-3, 0, 3}, ox, oy);
+        return At(ox, oy).r - At(x, y).r;
+    }
+    static constexpr Vec3 kUnderStill{0, 0, 0.9f}, kUnderMoving{4, 0, -2.1f};
+
+    engine::Camera* camera_ = nullptr;
+    engine::GameObject* sun_ = nullptr;
+    engine::MeshRenderer* still_ = nullptr;
+    engine::MeshRenderer* moving_ = nullptr;
+    int steps_ = 0;
+};
+
+TEST_F(ShadowCacheGlTest, KeptShadowsLookTheSameAsDrawingEveryCasterEachFrame) {
+    Settle();
+    Step();
+    EXPECT_EQ(Renderer().LastFrame().staticShadowRedraws, 0);
+    EXPECT_EQ(Renderer().LastFrame().shadowCasters, 3);
+    EXPECT_GT(Darkening(kUnderStill), 40);
+    EXPECT_GT(Darkening(kUnderMoving), 40);
+    const engine::ImageData kept = pixels_;
+    Step();
+    Renderer().SetShadowCache(false);
+    Step();  // the moving box where it was in `kept`
+    EXPECT_EQ(Renderer().LastFrame().staticShadowCasters, 0);
+    int worst = 0;
+    for (size_t i = 0; i < kept.rgba.size(); ++i) worst = std::max(worst, std::abs(kept.rgba[i] - pixels_.rgba[i]));
+    EXPECT_LE(worst, 1);
+    EXPECT_GT(Darkening(kUnderStill), 40);
+}
+
+// A still caster that changes redraws the kept depth in the very next frame.
+struct KeptCasterChange {
+    const char* name;
+    void (*change)(engine::MeshRenderer&);
+    bool castsElsewhere;
+};
+constexpr Vec3 kElsewhere{-4, 3, 0}, kUnderElsewhere{-4, 0, 0.9f};
+const KeptCasterChange kKeptCasterChanges[] = {
+    {"Moved", [](engine::MeshRenderer& r) { r.Object().SetLocalPosition(kElsewhere); }, true},
+    {"Hidden", [](engine::MeshRenderer& r) { r.Object().SetActive(false); }, false},
+    {"StopsCasting", [](engine::MeshRenderer& r) { r.castShadows = false; }, false},
+    {"Destroyed", [](engine::MeshRenderer& r) { r.Object().Destroy(); }, false},
+    {"AnotherMesh", [](engine::MeshRenderer& r) { r.mesh = engine::primitives::Plane(0.1f, 0.1f); }, false},
+};
+
+class KeptCasterChangeGlTest : public ShadowCacheGlTest, public ::testing::WithParamInterface<KeptCasterChange> {};
+
+TEST_P(KeptCasterChangeGlTest, ShowsInTheNextFrame) {
+    const KeptCasterChange& c = GetParam();
+    Settle();
+    ASSERT_GT(Darkening(kUnderStill), 40);
+    ASSERT_LT(Darkening(kUnderElsewhere), 8);
+    c.change(*still_);
+    Step();
+    EXPECT_EQ(Renderer().LastFrame().staticShadowRedraws, 1);
+    EXPECT_LT(Darkening(kUnderStill), 8);
+    if (c.castsElsewhere) {
+        EXPECT_GT(Darkening(kUnderElsewhere), 40);
+    }
+    EXPECT_GT(Darkening(kUnderMoving), 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, KeptCasterChangeGlTest, ::testing::ValuesIn(kKeptCasterChanges),
+                         [](const ::testing::TestParamInfo<KeptCasterChange>& change) { return std::string(change.param.name); });
+
+TEST_F(ShadowCacheGlTest, TheKeptDepthIsRedrawnOnlyWhenItNoLongerServes) {
+    Settle();
+    // The moving box and a camera drifting a little: nothing kept changes.
+    for (int i = 0; i < 20; ++i) {
+        camera_->Object().SetLocalPosition({0.05f * static_cast<float>(i), 12, -12});
+        Step();
+        EXPECT_EQ(Renderer().LastFrame().staticShadowRedraws, 0) << "frame " << i;
+    }
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } causes[] = {
+        {"the camera went far", [this] { camera_->Object().SetLocalPosition({40, 12, -12}); }},
+        {"the sun turned", [this] { sun_->SetLocalEulerAngles({80, 10, 0}); }},
+        {"another quality", [this] { Renderer().SetQuality(2); }},
+    };
+    for (const auto& c : causes) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        Step();
+        EXPECT_EQ(Renderer().LastFrame().staticShadowRedraws, 1);
+        Step();
+        EXPECT_EQ(Renderer().LastFrame().staticShadowRedraws, 0);
+    }
+    // A new caster is drawn as a moving one until it has rested, then joins the kept depth once.
+    Box({-4, 3, 0}, engine::Material::Create({0.5f, 0.5f, 0.5f, 1}), {2, 0.5f, 2});
+    int redraws = 0;
+    for (uint32_t i = 0; i < engine::StaticShadowCasters::kStillFrames + engine::StaticShadowCasters::kPromoteAfterFrames; ++i) {
+        Step();
+        redraws += Renderer().LastFrame().staticShadowRedraws;
+    }
+    EXPECT_EQ(redraws, 1);
+    EXPECT_EQ(Renderer().LastFrame().staticShadowCasters, 3);
 }
 
 }  // namespace

@@ -33,6 +33,11 @@ constexpr uint64_t kSweepEveryFrames = 300;
 // triangles it is, so that it draws while the CPU prepares the rest. Bigger: fewer hand-overs.
 constexpr int64_t kTrianglesPerFlush = 8192;
 constexpr float kShadowCasterMargin = 60.0f;  // metres towards the sun beyond the covered ball
+// The map covers this much more than the view needs, so that it (and the still casters' kept
+// depth in it) serves while the eye moves and turns a little. Bigger: rarer redraws, coarser texels.
+constexpr float kShadowCoverScale = 1.25f;
+// The sun may turn this little (1 - cos) before the kept depth is drawn again.
+constexpr float kSunTurnTolerance = 1e-6f;
 
 void Copy(float (&out)[4], Vec3 v, float w) {
     out[0] = v.x;
@@ -71,6 +76,7 @@ GlRenderer::GlRenderer(World& world, GameWindow& window)
       frameBlock_(std::make_unique<GlFrameBuffer>()),
       target_(std::make_unique<GlSceneTarget>()),
       shadowMap_(std::make_unique<GlShadowMap>()),
+      keptShadowMap_(std::make_unique<GlShadowMap>()),
       meshPass_(std::make_unique<GlMeshPass>()),
       skyPass_(std::make_unique<GlSkyPass>()),
       particlePass_(std::make_unique<GlParticlePass>()),
@@ -82,6 +88,7 @@ GlRenderer::GlRenderer(World& world, GameWindow& window)
     glEnable(GL_DEPTH_TEST);
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     softwareRasteriser_ = name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe"));
+    copyImage_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
     Log("renderer: " + window_.Description());
 }
 
@@ -148,6 +155,10 @@ bool GlRenderer::DrawShadows(const Camera& mainCamera, int viewportW, int viewpo
     const DirectionalLight* sun = Scene().Sun();
     if (q.shadowMapSize <= 0 || !sun || !sun->castShadows || sun->intensity <= 0.0f) {
         shadowMap_->Resize(0);
+        keptShadowMap_->Resize(0);
+        keptView_.valid = false;
+        staticCasters_.Forget();
+        keptCasters_.Clear();
         return false;
     }
     shadowMap_->Resize(q.shadowMapSize);
@@ -159,50 +170,99 @@ bool GlRenderer::DrawShadows(const Camera& mainCamera, int viewportW, int viewpo
     fit.aspect = aspect;
     fit.nearClip = mainCamera.nearClip;
     fit.distance = std::min(sun->shadowDistance * q.shadowDistanceScale, mainCamera.farClip * q.drawDistanceMultiplier);
-    fit.lightDirection = sun->Direction();
+    fit.lightDirection = Normalized(sun->Direction());
     fit.mapSize = q.shadowMapSize;
     fit.casterMargin = kShadowCasterMargin;
-    const ShadowView view = FitShadowView(fit);
+    // The map's area stays put while it holds what this frame needs, under the same sun.
+    const ShadowView needed = FitShadowView(fit);
+    const bool keepView = keptView_.valid && keptView_.size == q.shadowMapSize && keptView_.distance == fit.distance &&
+                          1.0f - Dot(keptView_.light, fit.lightDirection) <= kSunTurnTolerance &&
+                          ShadowViewCovers(keptView_.view, needed);
+    if (!keepView) {
+        fit.coverScale = kShadowCoverScale;
+        keptView_ = {true, FitShadowView(fit), fit.lightDirection, q.shadowMapSize, fit.distance};
+    }
+    const ShadowView& view = keptView_.view;
+    const Vec3 lightDirection = keptView_.light;
     shadow.on = true;
     shadow.viewProjection = view.viewProjection;
     shadow.size = q.shadowMapSize;
     shadow.texelMetres = 2.0f * view.radius / static_cast<float>(q.shadowMapSize);
     shadow.distance = fit.distance;
 
-    // Casters must lie in the map and (with one camera) shade something it sees within the
-    // shadow distance; their detail is what the map's texels or the camera's pixels still show.
+    // Casters must lie in the map and (drawn each frame with one camera) shade something it
+    // sees within the shadow distance; their detail is what the map's texels or the camera's
+    // pixels still show.
     DrawQueueView casterView;
     casterView.frustum = Frustum::FromViewProjection(view.viewProjection);
     casterView.eye = fit.eye;
     casterView.detail = DetailView::Perspective(mainCamera.fieldOfView, viewportH, q.meshErrorPixels);
     casterView.detail.mostPixelsPerMetre = 1.0f / shadow.texelMetres;
+    DrawQueueView movingView = casterView;
     if (onlyCamera) {
         const float nearClip = std::max(mainCamera.nearClip, 1e-3f);
         const Mat4 shaded = Mat4::Perspective(std::clamp(mainCamera.fieldOfView, 1.0f, 179.0f), aspect, nearClip,
                                               std::max(fit.distance, nearClip * 1.001f));
-        casterView.receivers = Frustum::FromViewProjection(shaded * mainCamera.ViewMatrix());
+        movingView.receivers = Frustum::FromViewProjection(shaded * mainCamera.ViewMatrix());
         // Through the whole depth of the map: no caster in it shades a point farther along.
-        casterView.lightTravel = Normalized(fit.lightDirection) * (2.0f * view.radius + kShadowCasterMargin);
+        movingView.lightTravel = lightDirection * (2.0f * view.radius + kShadowCasterMargin);
     }
-    BuildDrawQueue(Scene().MeshRenderers(), casterView, DrawQueueKind::ShadowCasters, casters_);
-    stats.shadowCasters = casters_.visibleObjects;
     FrameBlock block{};
     FillLighting(block, shadow);
     frameBlock_->Upload(block);
-
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_->Framebuffer());
+    // Front faces only, as in the camera's pass (half the triangles); the polygon offset and
+    // the receivers' normal offset keep surfaces from shadowing themselves.
     glViewport(0, 0, shadow.size, shadow.size);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    // Front faces only, as in the camera's pass (half the triangles); the polygon offset and
-    // the receivers' normal offset keep surfaces from shadowing themselves.
     glEnable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
-    meshPass_->UploadInstances(casters_);
     GlPassContext ctx{*meshes_, *textures_, stats, 0, 0, FlushEveryTriangles()};
-    meshPass_->DrawDepth(casters_, Scene().Terrains(), ctx);
+    static const std::vector<TerrainRenderer*> kNoTerrains;
+
+    if (!shadowCache_) {
+        staticCasters_.Forget();
+        keptCasters_.Clear();
+        keptShadowMap_->Resize(0);
+        BuildDrawQueue(Scene().MeshRenderers(), movingView, DrawQueueKind::ShadowCasters, casters_);
+        stats.shadowCasters = casters_.visibleObjects;
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_->Framebuffer());
+        glClear(GL_DEPTH_BUFFER_BIT);
+        meshPass_->UploadInstances(casters_);
+        meshPass_->DrawDepth(casters_, Scene().Terrains(), ctx);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        return true;
+    }
+
+    // The still casters (and the terrains) are drawn into the kept map only when it no longer
+    // holds them; each frame starts from a copy of it and adds the moving ones.
+    keptShadowMap_->Resize(q.shadowMapSize);
+    staticCasters_.Update(Scene().MeshRenderers(), Scene().Terrains(), keepView, casterSplit_);
+    if (casterSplit_.redraw) {
+        BuildDrawQueue(casterSplit_.kept, casterView, DrawQueueKind::ShadowCasters, keptCasters_);
+        glBindFramebuffer(GL_FRAMEBUFFER, keptShadowMap_->Framebuffer());
+        glClear(GL_DEPTH_BUFFER_BIT);
+        meshPass_->UploadInstances(keptCasters_);
+        meshPass_->DrawDepth(keptCasters_, Scene().Terrains(), ctx);
+        stats.staticShadowRedraws = 1;
+    }
+    stats.staticShadowCasters = keptCasters_.visibleObjects;
+    if (copyImage_) {
+        glCopyImageSubData(keptShadowMap_->DepthTexture(), GL_TEXTURE_2D, 0, 0, 0, 0, shadowMap_->DepthTexture(),
+                           GL_TEXTURE_2D, 0, 0, 0, 0, shadow.size, shadow.size, 1);
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, keptShadowMap_->Framebuffer());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowMap_->Framebuffer());
+        glBlitFramebuffer(0, 0, shadow.size, shadow.size, 0, 0, shadow.size, shadow.size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowMap_->Framebuffer());
+    BuildDrawQueue(casterSplit_.moving, movingView, DrawQueueKind::ShadowCasters, casters_);
+    stats.shadowCasters = casters_.visibleObjects + stats.staticShadowCasters;
+    if (!casters_.opaque.empty()) {
+        meshPass_->UploadInstances(casters_);
+        meshPass_->DrawDepth(casters_, kNoTerrains, ctx);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The OpenGL 3.3 backend, drawing into a GameWindow. Per frame:
-//   1. the sun's shadow map (quality ≥ 1), fitted to the last camera in drawing order;
+//   1. the sun's shadow map (quality ≥ 1), fitted to the last camera in drawing order: a copy
+//      of the still casters' kept depth (drawn again only when they or the covered area
+//      change), then the moving casters over it;
 //   2. for each camera, lowest depth first, into the 3D target at the quality's resolution:
 //      clear, opaque batches, terrains, sky, transparent batches, particles;
 //   3. the 3D target into the window: its edges smoothed (quality with anti-aliasing), else
@@ -13,6 +15,8 @@
 
 #include "engine/render/draw_queue.h"
 #include "engine/render/renderer.h"
+#include "engine/render/shadow_fit.h"
+#include "engine/render/static_shadow_casters.h"
 
 namespace engine {
 
@@ -42,6 +46,9 @@ public:
     void SetWaitForGpu(bool wait) override { waitForGpu_ = wait; }
     // Presents each frame (default). Tests and benchmarks that read pixels may turn it off.
     void SetPresent(bool present) { present_ = present; }
+    // Keeps the still casters' shadow depth between frames (default). Off: every caster is
+    // drawn each frame into the same map; tests compare the two.
+    void SetShadowCache(bool on) { shadowCache_ = on; }
 
     // Reads the window's size into the Screen service (after a resize). Cost: one SDL call.
     void SyncScreenSize();
@@ -75,6 +82,7 @@ private:
     std::unique_ptr<GlFrameBuffer> frameBlock_;
     std::unique_ptr<GlSceneTarget> target_;
     std::unique_ptr<GlShadowMap> shadowMap_;
+    std::unique_ptr<GlShadowMap> keptShadowMap_;  // the still casters' depth
     std::unique_ptr<GlMeshPass> meshPass_;
     std::unique_ptr<GlSkyPass> skyPass_;
     std::unique_ptr<GlParticlePass> particlePass_;
@@ -82,6 +90,20 @@ private:
     std::unique_ptr<GlAntiAliasPass> antiAliasPass_;
     DrawQueue queue_;
     DrawQueue casters_;
+    DrawQueue keptCasters_;
+    // The shadow map's area, kept while it covers what each frame needs, so that the kept
+    // depth stays valid.
+    struct KeptShadowView {
+        bool valid = false;
+        ShadowView view;
+        Vec3 light{};
+        int size = 0;
+        float distance = 0.0f;
+    } keptView_;
+    StaticShadowCasters staticCasters_;
+    StaticShadowCasters::Split casterSplit_;
+    bool shadowCache_ = true;
+    bool copyImage_ = false;  // glCopyImageSubData is there (else a framebuffer blit copies)
     std::optional<ImageData> capture_;
     bool captureRequested_ = false;
     bool waitForGpu_ = false;
