@@ -214,20 +214,9 @@ constexpr CarPaint kPaints[kPaintCount] = {
 constexpr engine::Color kHubColour{0.70f, 0.70f, 0.72f, 1}, kHeadlampColour{1.0f, 0.96f, 0.82f, 1},
     kTailLampColour{0.80f, 0.06f, 0.05f, 1};
 
-// Appends a copy of `part`, scaled per axis, turned by `eulerDeg` (as a child object's local
-// euler angles) and moved to `at`, every vertex on palette texel `texel`.
+// Appends a copy of `part` (see AppendPart), every vertex on palette texel `texel`.
 void AddPart(engine::MeshData& into, const engine::MeshData& part, Vec3 at, Vec3 scale, Vec3 eulerDeg, int texel) {
-    const engine::Quat turn = engine::Quat::Euler(eulerDeg);
-    const engine::Vec2 uv = PaletteUv(texel);
-    const auto first = static_cast<uint32_t>(into.positions.size());
-    for (size_t i = 0; i < part.positions.size(); ++i) {
-        const Vec3 p = part.positions[i];
-        const Vec3 n = i < part.normals.size() ? part.normals[i] : Vec3{0.0f, 1.0f, 0.0f};
-        into.positions.push_back(at + turn.Rotate({p.x * scale.x, p.y * scale.y, p.z * scale.z}));
-        into.normals.push_back(engine::Normalized(turn.Rotate({n.x / scale.x, n.y / scale.y, n.z / scale.z})));
-        into.uvs.push_back(uv);
-    }
-    for (const uint32_t index : part.indices) into.indices.push_back(first + index);
+    AppendPart(into, part, at, scale, eulerDeg, PaletteUv(texel));
 }
 
 struct CarMeshes {

@@ -35,18 +35,21 @@ engine::MeshData& MergedScenery::SquareAt(Vec3 at) {
     return squares_[{static_cast<int>(std::floor(at.x / squareM_)), static_cast<int>(std::floor(at.z / squareM_))}];
 }
 
-void MergedScenery::Add(const engine::MeshData& part, Vec3 at, Vec3 scale, Vec3 eulerDeg, Vec2 uv) {
-    engine::MeshData& data = SquareAt(at);
+void AppendPart(engine::MeshData& into, const engine::MeshData& part, Vec3 at, Vec3 scale, Vec3 eulerDeg, Vec2 uv) {
     const engine::Quat turn = engine::Quat::Euler(eulerDeg);
-    const auto first = static_cast<uint32_t>(data.positions.size());
+    const auto first = static_cast<uint32_t>(into.positions.size());
     for (size_t i = 0; i < part.positions.size(); ++i) {
         const Vec3 p = part.positions[i];
         const Vec3 n = i < part.normals.size() ? part.normals[i] : Vec3{0.0f, 1.0f, 0.0f};
-        data.positions.push_back(at + turn.Rotate({p.x * scale.x, p.y * scale.y, p.z * scale.z}));
-        data.normals.push_back(engine::Normalized(turn.Rotate({n.x / scale.x, n.y / scale.y, n.z / scale.z})));
-        data.uvs.push_back(uv);
+        into.positions.push_back(at + turn.Rotate({p.x * scale.x, p.y * scale.y, p.z * scale.z}));
+        into.normals.push_back(engine::Normalized(turn.Rotate({n.x / scale.x, n.y / scale.y, n.z / scale.z})));
+        into.uvs.push_back(uv);
     }
-    for (const uint32_t index : part.indices) data.indices.push_back(first + index);
+    for (const uint32_t index : part.indices) into.indices.push_back(first + index);
+}
+
+void MergedScenery::Add(const engine::MeshData& part, Vec3 at, Vec3 scale, Vec3 eulerDeg, Vec2 uv) {
+    AppendPart(SquareAt(at), part, at, scale, eulerDeg, uv);
 }
 
 void MergedScenery::AddQuad(const Vec3 (&corners)[4], const Vec2 (&uvs)[4], Vec3 normal) {

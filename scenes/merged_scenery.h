@@ -21,6 +21,11 @@ namespace scenes {
 // `index` (indices past the palette read its last colour).
 inline constexpr int kPaletteSize = 64;
 engine::Vec2 PaletteUv(int index);
+
+// Appends a copy of `part` to `into`, scaled per axis, turned by `eulerDeg` (as a child object's
+// local euler angles) and moved to `at`, every vertex at texture point `uv`.
+void AppendPart(engine::MeshData& into, const engine::MeshData& part, engine::Vec3 at, engine::Vec3 scale,
+                engine::Vec3 eulerDeg, engine::Vec2 uv);
 // A texture of `colours` (at most kPaletteSize, the rest left white), sampled texel by texel.
 std::shared_ptr<engine::Texture> PaletteTexture(const engine::Color* colours, int count);
 
