@@ -118,7 +118,7 @@ RoadNearby NearestRoadEdge(const LevelDefinition& level, float x, float z) {
     RoadNearby best{std::numeric_limits<float>::max(), 0.0f};
     // The roads lie inside the square: this far out on the edge none bears on the ground (most
     // of the edge's samples, and the search is most of a sample's cost).
-    if (OutsideLevelSquare(level.ground, x, z) > level.ground.roadMarginM + 10.0f) return best;
+    if (OutsideLevelSquare(level.ground, x, z) > level.ground.roadMarginM + RoadIndex::kReachM) return best;
     for (const auto& road : level.roads) {
         for (std::size_t i = 0; i + 1 < road.points.size(); ++i) {
             const Vec3 a = road.points[i], b = road.points[i + 1];
@@ -186,7 +186,7 @@ RoadNearby RoadIndex::NearestRoadEdge(float x, float z) const {
 float RoadFlattenedHeight(const LevelDefinition& level, const RoadNearby& road, float x, float z) {
     const float natural = GroundHeight(level.ground, x, z) + WorldEdgeRise(level.ground, x, z);
     if (level.roads.empty()) return natural;
-    const float blend = engine::SmoothStep(level.ground.roadMarginM, level.ground.roadMarginM + 10.0f, road.edgeDistance);
+    const float blend = engine::SmoothStep(level.ground.roadMarginM, level.ground.roadMarginM + RoadIndex::kReachM, road.edgeDistance);
     return road.height + (natural - road.height) * blend;
 }
 

@@ -73,6 +73,7 @@ RoadNearby NearestRoadEdge(const LevelDefinition& level, float x, float z);
 // out, some edge distance beyond that reach. Holds a reference to the level.
 class RoadIndex {
 public:
+    // Metres past the road margin over which a road's level blends into the natural ground.
     static constexpr float kReachM = 10.0f;
     explicit RoadIndex(const LevelDefinition& level);
     RoadNearby NearestRoadEdge(float x, float z) const;

@@ -64,12 +64,6 @@ void EngineSound::OnEnabled() {
     standingWithBrake_ = 0.0f;
 }
 
-bool EngineSound::SoundAllowed() const {
-    const SoundManager* manager = SoundManager::Instance();
-    if (manager && !manager->IsSoundOn) return false;
-    return GetWorld().GetTime().timeScale > 0.0f;
-}
-
 void EngineSound::StopLoop() {
     if (auto* loop = engineLoop.Get(); loop && loop->IsPlaying()) loop->Stop();
 }
@@ -82,7 +76,7 @@ void EngineSound::Hiss() {
 void EngineSound::OnUpdate() {
     const engine::GameObject* bus = Object().Parent();
     const auto* car = bus ? bus->GetComponent<vehicle::CarController>() : nullptr;
-    if (!car || !SoundAllowed()) {
+    if (!car || !LevelSoundsAllowed(GetWorld())) {
         // What happens unheard is not played later.
         StopLoop();
         hissOnShow_ = false;

@@ -53,7 +53,6 @@ protected:
     void OnUpdate() override;
 
 private:
-    bool SoundAllowed() const;
     void Hiss();
     void StopLoop();
 

@@ -43,12 +43,6 @@ const ClipSlot& LevelAmbience::SlotFor(AmbienceMode m) const {
     return m == AmbienceMode::Snow ? snowClip : (m == AmbienceMode::City ? cityClip : greenClip);
 }
 
-bool LevelAmbience::SoundAllowed() const {
-    const SoundManager* manager = SoundManager::Instance();
-    if (manager && !manager->IsSoundOn) return false;
-    return GetWorld().GetTime().timeScale > 0.0f;
-}
-
 void LevelAmbience::Silence() {
     if (auto* source = bed.Get(); source && source->IsPlaying()) source->Stop();
     playing_.reset();
@@ -63,7 +57,7 @@ void LevelAmbience::OnDisabled() {
 
 void LevelAmbience::OnUpdate() {
     engine::AudioSource* source = bed.Get();
-    if (!source || !mode || !SoundAllowed()) {
+    if (!source || !mode || !LevelSoundsAllowed(GetWorld())) {
         // What goes on unheard is not caught up on later: the bed fades in again.
         Silence();
         return;

@@ -53,7 +53,6 @@ protected:
     void OnDisabled() override;
 
 private:
-    bool SoundAllowed() const;
     const ClipSlot& SlotFor(AmbienceMode mode) const;
     void Silence();
 

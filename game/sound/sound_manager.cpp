@@ -22,6 +22,12 @@ SoundManager::SoundManager() {
 
 SoundManager* SoundManager::Instance() { return engine::SurvivingSingleton<SoundManager>::Instance(); }
 
+bool LevelSoundsAllowed(const engine::World& world) {
+    const SoundManager* manager = SoundManager::Instance();
+    if (manager && !manager->IsSoundOn) return false;
+    return world.GetTime().timeScale > 0.0f;
+}
+
 // A later scene's copy destroys itself: the first service keeps its state.
 void SoundManager::OnCreated() { engine::SurvivingSingleton<SoundManager>::Claim(*this); }
 

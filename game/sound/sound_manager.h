@@ -12,6 +12,7 @@ namespace engine {
 class Audio;
 class AudioSource;
 class KeyValueStore;
+class World;
 }  // namespace engine
 
 namespace game {
@@ -69,5 +70,9 @@ private:
 
     bool musicHandedOver_ = false;
 };
+
+// Whether a level's own sounds (engines, ambience) may play in `world` now: the sound setting is
+// on (or there is no sound service) and the game is not paused.
+bool LevelSoundsAllowed(const engine::World& world);
 
 }  // namespace game

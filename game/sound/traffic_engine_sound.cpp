@@ -49,12 +49,6 @@ const engine::GameObject* TrafficEngineSound::Listener() const {
     return nullptr;
 }
 
-bool TrafficEngineSound::SoundAllowed() const {
-    const SoundManager* manager = SoundManager::Instance();
-    if (manager && !manager->IsSoundOn) return false;
-    return GetWorld().GetTime().timeScale > 0.0f;
-}
-
 void TrafficEngineSound::StopLoop() {
     if (auto* loop = engineLoop.Get(); loop && loop->IsPlaying()) loop->Stop();
 }
@@ -64,7 +58,7 @@ void TrafficEngineSound::OnUpdate() {
     const engine::GameObject* ear = Listener();
     lastDistance_ = ear && ear->ActiveInHierarchy() ? engine::Distance(Object().Position(), ear->Position()) : kHearingMetres;
     auto* loop = engineLoop.Get();
-    if (!loop || !car || !SoundAllowed()) return StopLoop();
+    if (!loop || !car || !LevelSoundsAllowed(GetWorld())) return StopLoop();
     const float volume = VolumeAt(lastDistance_, car->Speed());
     if (volume <= 0.0f) return StopLoop();  // out of earshot: no voice
     if (!loop->Clip()) {

@@ -56,7 +56,6 @@ protected:
 
 private:
     const engine::GameObject* Listener() const;
-    bool SoundAllowed() const;
     void StopLoop();
 
     float lastDistance_ = kHearingMetres;
