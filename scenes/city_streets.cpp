@@ -67,6 +67,8 @@ Vec2 Uv(int colour) { return PaletteUv(colour); }
 
 // The meshes the streets are merged into, by material.
 struct StreetMeshes {
+    explicit StreetMeshes(const LevelDefinition& level) : roads(level) {}
+    game::RoadIndex roads;  // for the ground's height under every piece
     MergedScenery pavement, flat, solid, trees, glass, glow;  // only the trees cast shadows
 };
 
@@ -125,9 +127,9 @@ Nearest NearestOn(const LevelRoad& road, Vec3 p) {
 
 float Sine(Vec3 a, Vec3 b) { return std::fabs(a.x * b.z - a.z * b.x); }
 
-float EdgeDistance(const LevelDefinition& level, Vec3 p) { return game::NearestRoadEdge(level, p.x, p.z).edgeDistance; }
+float EdgeDistance(const StreetMeshes& m, Vec3 p) { return m.roads.NearestRoadEdge(p.x, p.z).edgeDistance; }
 
-float GroundAt(const LevelDefinition& level, Vec3 p) { return FlattenedGroundHeight(level, p.x, p.z); }
+float GroundAt(const StreetMeshes& m, Vec3 p) { return game::LevelGroundHeight(m.roads, p.x, p.z); }
 
 // A box of `size` standing on the ground at `base` (its bottom there), turned by `euler`.
 void Box(MergedScenery& m, const Shapes& s, Vec3 base, Vec3 size, Vec3 euler, int colour) {
@@ -136,7 +138,7 @@ void Box(MergedScenery& m, const Shapes& s, Vec3 base, Vec3 size, Vec3 euler, in
 
 // Pavement and kerb along one side of one road, in pieces; pieces that would lie on another
 // road (at a junction) are left out, so the junction shows its own paving.
-void PaveSide(const LevelDefinition& level, const LevelRoad& road, float side, StreetMeshes& m) {
+void PaveSide(const LevelRoad& road, float side, StreetMeshes& m) {
     const float half = road.widthM * 0.5f;
     const float inner = half + kStreetVergeM, kerbOuter = inner + kStreetKerbM, outer = half + kPavementOuterM;
     for (size_t i = 0; i + 1 < road.points.size(); ++i) {
@@ -155,7 +157,7 @@ void PaveSide(const LevelDefinition& level, const LevelRoad& road, float side, S
             bool free = true;
             for (const Vec3 q : {p0 + across * inner, p1 + across * inner, p0 + across * outer, p1 + across * outer,
                                  mid + across * ((inner + outer) * 0.5f)})
-                if (EdgeDistance(level, q) < kStreetVergeM - 0.05f) free = false;
+                if (EdgeDistance(m, q) < kStreetVergeM - 0.05f) free = false;
             if (!free) continue;
             // The pavement's corners, clockwise from above: back-left, front-left, front-right, back-right
             // of the way along, whichever side it lies.
@@ -163,13 +165,13 @@ void PaveSide(const LevelDefinition& level, const LevelRoad& road, float side, S
                          p1 + across * (side > 0 ? outer : kerbOuter - 0.02f), p0 + across * (side > 0 ? outer : kerbOuter - 0.02f)};
             Vec2 uv[4];
             for (int j = 0; j < 4; ++j) {
-                c[j].y = GroundAt(level, c[j]) + kPavementLiftM;
+                c[j].y = GroundAt(m, c[j]) + kPavementLiftM;
                 uv[j] = {c[j].x / 2.4f, c[j].z / 2.4f};
             }
             m.pavement.AddQuad(c, uv);
             // The kerb: its top and its face towards the road (nothing sees the rest).
             const Vec3 kerbMid = mid + across * ((inner + kerbOuter) * 0.5f);
-            const float ground = GroundAt(level, kerbMid), pieceLength = t1 - t0 + 0.3f;
+            const float ground = GroundAt(m, kerbMid), pieceLength = t1 - t0 + 0.3f;
             const Vec3 top{kerbMid.x, ground + kKerbTopM, kerbMid.z};
             const Vec3 ahead = dir * (pieceLength * 0.5f), halfKerb = across * (kStreetKerbM * 0.5f);
             const Vec3 rightwards = halfKerb * side;  // rightwards across the way along
@@ -184,9 +186,9 @@ void PaveSide(const LevelDefinition& level, const LevelRoad& road, float side, S
 }
 
 // A zebra's stripes and, on the lane that comes towards the junction, a stop line behind it.
-void MarkCrossing(const LevelDefinition& level, const StreetCrossing& c, StreetMeshes& m) {
+void MarkCrossing(const StreetCrossing& c, StreetMeshes& m) {
     const Vec3 across = RightOf(c.along);
-    const float y = GroundAt(level, c.centre) + kMarkLiftM;
+    const float y = GroundAt(m, c.centre) + kMarkLiftM;
     const auto paint = [&](Vec3 centre, float halfAcross, float halfAlong) {
         const Vec3 a = c.along * halfAlong, r = across * halfAcross, p{centre.x, y, centre.z};
         const Vec3 corners[4] = {p - a - r, p + a - r, p + a + r, p - a + r};
@@ -202,11 +204,11 @@ void MarkCrossing(const LevelDefinition& level, const StreetCrossing& c, StreetM
 
 // Shop fronts on the ground floor of a building, on its face towards the road (its −z). Flat
 // faces on the wall wherever depth would not show, so a street of shops stays a few triangles.
-void ShopFront(const LevelDefinition& level, const DecorItem& b, const Shapes& s, StreetMeshes& m) {
+void ShopFront(const DecorItem& b, const Shapes& s, StreetMeshes& m) {
     const Vec3 right{std::cos(b.yawDeg * kDegToRad), 0.0f, -std::sin(b.yawDeg * kDegToRad)};
     const Vec3 forward{std::sin(b.yawDeg * kDegToRad), 0.0f, std::cos(b.yawDeg * kDegToRad)};
     const Vec3 out = forward * -1.0f;  // from the wall towards the road
-    const float ground = GroundAt(level, b.position - forward * b.halfZ);
+    const float ground = GroundAt(m, b.position - forward * b.halfZ);
     const Vec3 origin{b.position.x, ground, b.position.z};
     const auto at = [&](float x, float y, float z) { return origin + right * x + forward * z + Vec3{0.0f, y, 0.0f}; };
     const Vec3 turn{0.0f, b.yawDeg, 0.0f};
@@ -267,8 +269,8 @@ void ShopFront(const LevelDefinition& level, const DecorItem& b, const Shapes& s
 }
 
 // The furniture of one pavement spot facing the road along `dir` (`toRoad` across it).
-void TreePit(const LevelDefinition& level, Vec3 at, SceneRng& rng, const Shapes& s, StreetMeshes& m) {
-    const float y = GroundAt(level, at) + kPavementLiftM;
+void TreePit(Vec3 at, SceneRng& rng, const Shapes& s, StreetMeshes& m) {
+    const float y = GroundAt(m, at) + kPavementLiftM;
     Box(m.flat, s, {at.x, y - 0.02f, at.z}, {1.5f, 0.04f, 1.5f}, {}, kTreeGrille);
     Box(m.flat, s, {at.x, y - 0.01f, at.z}, {1.2f, 0.04f, 1.2f}, {}, kSoil);
     const float height = rng.Range(4.2f, 6.0f), crown = rng.Range(2.2f, 3.0f);
@@ -278,8 +280,8 @@ void TreePit(const LevelDefinition& level, Vec3 at, SceneRng& rng, const Shapes&
                 Uv(leaves));
 }
 
-void Bench(const LevelDefinition& level, Vec3 at, Vec3 toRoad, const Shapes& s, StreetMeshes& m) {
-    const float y = GroundAt(level, at) + kPavementLiftM, yaw = YawOf(toRoad);
+void Bench(Vec3 at, Vec3 toRoad, const Shapes& s, StreetMeshes& m) {
+    const float y = GroundAt(m, at) + kPavementLiftM, yaw = YawOf(toRoad);
     const Vec3 along = RightOf(toRoad), turn{0.0f, yaw, 0.0f};
     Box(m.solid, s, {at.x, y + 0.42f, at.z}, {1.8f, 0.07f, 0.48f}, turn, kBenchWood);
     const Vec3 back = at - toRoad * 0.24f;
@@ -290,14 +292,14 @@ void Bench(const LevelDefinition& level, Vec3 at, Vec3 toRoad, const Shapes& s, 
     }
 }
 
-void Bin(const LevelDefinition& level, Vec3 at, const Shapes& s, StreetMeshes& m) {
-    const float y = GroundAt(level, at) + kPavementLiftM;
+void Bin(Vec3 at, const Shapes& s, StreetMeshes& m) {
+    const float y = GroundAt(m, at) + kPavementLiftM;
     m.solid.Add(s.cylinder, {at.x, y + 0.42f, at.z}, {0.5f, 0.84f, 0.5f}, {}, Uv(kBinGreen));
     m.solid.Add(s.cylinder, {at.x, y + 0.88f, at.z}, {0.56f, 0.08f, 0.56f}, {}, Uv(kIron));
 }
 
-void Planter(const LevelDefinition& level, Vec3 at, Vec3 toRoad, SceneRng& rng, const Shapes& s, StreetMeshes& m) {
-    const float y = GroundAt(level, at) + kPavementLiftM, yaw = YawOf(toRoad);
+void Planter(Vec3 at, Vec3 toRoad, SceneRng& rng, const Shapes& s, StreetMeshes& m) {
+    const float y = GroundAt(m, at) + kPavementLiftM, yaw = YawOf(toRoad);
     Box(m.solid, s, {at.x, y, at.z}, {1.8f, 0.6f, 0.9f}, {0.0f, yaw, 0.0f}, kPlanterStone);
     const Vec3 along = RightOf(toRoad);
     for (const float side : {-0.45f, 0.45f}) {
@@ -309,8 +311,8 @@ void Planter(const LevelDefinition& level, Vec3 at, Vec3 toRoad, SceneRng& rng, 
 }
 
 // A shelter of the city's own (for trams, say): a roof, a glass back, a bench and a lit advert.
-void Shelter(const LevelDefinition& level, Vec3 at, Vec3 toRoad, const Shapes& s, StreetMeshes& m) {
-    const float y = GroundAt(level, at) + kPavementLiftM, yaw = YawOf(toRoad);
+void Shelter(Vec3 at, Vec3 toRoad, const Shapes& s, StreetMeshes& m) {
+    const float y = GroundAt(m, at) + kPavementLiftM, yaw = YawOf(toRoad);
     const Vec3 along = RightOf(toRoad), turn{0.0f, yaw, 0.0f};
     Box(m.solid, s, at + Vec3{0.0f, y + 2.5f, 0.0f}, {3.8f, 0.1f, 1.6f}, turn, kShelterFrame);
     for (const float x : {-1.8f, 1.8f})
@@ -339,7 +341,7 @@ void FurnishSide(const LevelDefinition& level, const LevelRoad& road, float side
         // On this road's pavement only: nothing nearer than its own edge, for some way either side.
         bool clear = true;
         for (const float ahead : {-5.0f, 0.0f, 5.0f})
-            if (EdgeDistance(level, spot + p.dir * ahead) < kFurnitureLineM - 0.1f) clear = false;
+            if (EdgeDistance(m, spot + p.dir * ahead) < kFurnitureLineM - 0.1f) clear = false;
         for (const auto& stop : level.stops)
             if (engine::Length(Flat(stop.volume.pose.position - spot)) < kStopKeepOutM) clear = false;
         if (engine::Length(Flat(level.dropPoint.pose.position - spot)) < kStopKeepOutM ||
@@ -351,16 +353,16 @@ void FurnishSide(const LevelDefinition& level, const LevelRoad& road, float side
         const float roll = rng.Unit();
         float used = 0.0f;
         if (roll < 0.16f) {
-            TreePit(level, spot, rng, s, m);
+            TreePit(spot, rng, s, m);
             used = 10.0f;
         } else if (roll < 0.24f) {
-            Bench(level, spot, toRoad, s, m);
+            Bench(spot, toRoad, s, m);
             used = 6.0f;
         } else if (roll < 0.32f) {
-            Bin(level, spot, s, m);
+            Bin(spot, s, m);
             used = 5.0f;
         } else if (roll < 0.38f) {
-            Planter(level, spot, toRoad, rng, s, m);
+            Planter(spot, toRoad, rng, s, m);
             used = 6.0f;
         } else if (roll < 0.41f) {
             bool lonely = true;
@@ -369,7 +371,7 @@ void FurnishSide(const LevelDefinition& level, const LevelRoad& road, float side
             for (const Vec3& other : shelters)
                 if (engine::Length(Flat(other - spot)) < 150.0f) lonely = false;
             if (lonely) {
-                Shelter(level, spot - toRoad * 0.1f, toRoad, s, m);
+                Shelter(spot - toRoad * 0.1f, toRoad, s, m);
                 shelters.push_back(spot);
                 used = 8.0f;
             }
@@ -456,15 +458,15 @@ GameObject* BuildCityStreets(engine::World& world, GameObject& levelRoot, const 
                              const std::vector<DecorItem>& items) {
     if (level.mode != game::LevelMode::City || world.Service<engine::PosesUnseen>() != nullptr) return nullptr;
     static const Shapes shapes;
-    StreetMeshes m;
+    StreetMeshes m(level);
     for (const LevelRoad& road : level.roads) {
         if (road.points.size() < 2) continue;
-        for (const float side : {-1.0f, 1.0f}) PaveSide(level, road, side, m);
+        for (const float side : {-1.0f, 1.0f}) PaveSide(road, side, m);
     }
-    for (const StreetCrossing& c : PlanStreetCrossings(level)) MarkCrossing(level, c, m);
+    for (const StreetCrossing& c : PlanStreetCrossings(level)) MarkCrossing(c, m);
     std::vector<Vec3> lamps;
     for (const DecorItem& item : items) {
-        if (item.kind == DecorKind::Building) ShopFront(level, item, shapes, m);
+        if (item.kind == DecorKind::Building) ShopFront(item, shapes, m);
         if (item.kind == DecorKind::StreetLamp) lamps.push_back(item.position);
     }
     SceneRng rng(0x3c6ef372u + static_cast<uint32_t>(level.level) * 0x9e3779b9u, 0x1f);

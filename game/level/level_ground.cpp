@@ -216,6 +216,11 @@ float LevelGroundHeight(const LevelDefinition& level, float x, float z) {
     return WaterCutHeight(level, x, z, RoadFlattenedHeight(level, NearestRoadEdge(level, x, z), x, z));
 }
 
+float LevelGroundHeight(const RoadIndex& roads, float x, float z) {
+    const LevelDefinition& level = roads.Level();
+    return WaterCutHeight(level, x, z, RoadFlattenedHeight(level, roads.NearestRoadEdge(x, z), x, z));
+}
+
 LevelTerrain::LevelTerrain(const LevelDefinition& level) : level_(level), roads_(level) {
     const GroundGrid grid = GroundGridOf(level.ground);
     if (grid.samples > 0) {
@@ -232,10 +237,7 @@ float LevelTerrain::Sample(int ix, int iz) {
     ix = std::clamp(ix, 0, samples_ - 1);
     iz = std::clamp(iz, 0, samples_ - 1);
     float& h = heights_[static_cast<std::size_t>(iz) * static_cast<std::size_t>(samples_) + static_cast<std::size_t>(ix)];
-    if (std::isnan(h)) {
-        const float x = static_cast<float>(ix) * cell_ - half_, z = static_cast<float>(iz) * cell_ - half_;
-        h = WaterCutHeight(level_, x, z, RoadFlattenedHeight(level_, roads_.NearestRoadEdge(x, z), x, z));
-    }
+    if (std::isnan(h)) h = LevelGroundHeight(roads_, static_cast<float>(ix) * cell_ - half_, static_cast<float>(iz) * cell_ - half_);
     return h;
 }
 

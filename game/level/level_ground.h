@@ -77,6 +77,7 @@ public:
     static constexpr float kReachM = 10.0f;
     explicit RoadIndex(const LevelDefinition& level);
     RoadNearby NearestRoadEdge(float x, float z) const;
+    const LevelDefinition& Level() const { return level_; }
 
 private:
     struct Segment {
@@ -113,6 +114,9 @@ float LevelGroundHeight(const LevelDefinition& level, float x, float z);
 // every `cell_m` from the ground's corner (-size/2, -size/2) and each cell is split along the
 // diagonal from its low corner to its high one. Samples are worked out when first asked for.
 // Heights outside the ground are those of its nearest edge.
+// LevelGroundHeight with the level's roads filed: the same heights, for many points.
+float LevelGroundHeight(const RoadIndex& roads, float x, float z);
+
 class LevelTerrain {
 public:
     explicit LevelTerrain(const LevelDefinition& level);
