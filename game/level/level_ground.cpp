@@ -221,7 +221,7 @@ float LevelGroundHeight(const RoadIndex& roads, float x, float z) {
     return WaterCutHeight(level, x, z, RoadFlattenedHeight(level, roads.NearestRoadEdge(x, z), x, z));
 }
 
-LevelTerrain::LevelTerrain(const LevelDefinition& level) : level_(level), roads_(level) {
+LevelTerrain::LevelTerrain(const LevelDefinition& level) : roads_(level) {
     const GroundGrid grid = GroundGridOf(level.ground);
     if (grid.samples > 0) {
         samples_ = grid.samples;

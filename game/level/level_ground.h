@@ -125,8 +125,7 @@ public:
     float HeightAt(float x, float z);
 
 private:
-    const LevelDefinition& level_;
-    RoadIndex roads_;
+    RoadIndex roads_;  // holds the level
     int samples_ = 0;
     float cell_ = 1.0f, half_ = 0.0f;
     std::vector<float> heights_;  // NaN until worked out
