@@ -3,7 +3,8 @@
 
 Each layout is the bus's route as a turtle path (straights and arcs of a fixed radius); stops,
 checkpoints, coins, gates and water are placed by distance along that route, so moving a bend
-keeps everything on the road. Run from anywhere: python3 tools/generate_levels.py
+keeps everything on the road. Run from anywhere: python3 tools/generate_levels.py [MODE...]
+(every mode, or only those named, e.g. city; a few minutes).
 The JSON files are what the game reads; edit a layout here and rerun rather than hand-editing.
 """
 import itertools
@@ -129,10 +130,14 @@ def build(layout):
 
     roads = []
     if layout["mode"] == "city":
-        roads += city_streets(width)
-        # The route's corners as their own rounded roads; its straights lie on the streets.
+        streets = city_streets(width)
+        roads += streets
+        # The route's corners as their own rounded roads; its straights lie on the streets. Each
+        # street gets a point where a corner leaves or joins it, so that the two roads meet there.
         for corner, seg in enumerate(corner_runs(route), start=1):
             roads.append({"name": "corner%d" % corner, "width_m": width, "points": [[r2(x), 0, r2(z)] for x, z in seg]})
+            for x, z in (seg[0], seg[-1]):
+                join_street(streets, r2(x), r2(z))
     else:
         roads.append({"name": "main", "width_m": width, "points": [[r2(x), 0, r2(z)] for x, z in route.points]})
     for i, (s, turn, ops) in enumerate(layout.get("branches", [])):
@@ -355,6 +360,23 @@ def city_streets(width):
     return roads
 
 
+def join_street(streets, x, z):
+    """Adds the point (x, z) to the street it lies on, in order along it."""
+    for street in streets:
+        pts = street["points"]
+        along = 2 if pts[0][0] == pts[-1][0] else 0  # north streets run along z, east streets along x
+        across = 2 - along
+        if abs(pts[0][across] - (x, 0, z)[across]) > 1e-6:
+            continue
+        at = (x, 0, z)[along]
+        if any(abs(p[along] - at) < 1e-6 for p in pts):
+            return
+        i = next(k for k, p in enumerate(pts) if p[along] > at)
+        pts.insert(i, [x, 0, z])
+        return
+    raise AssertionError("corner end (%g, %g) is on no street" % (x, z))
+
+
 def corner_runs(route):
     """The route's arcs as point runs, each from its first to its last point on the streets."""
     runs, run = [], None
@@ -373,6 +395,40 @@ def corner_runs(route):
     if run is not None:
         runs.append(run)
     return runs
+
+
+# Radius of the route's corners in the city, metres. A corner is its own road, joining the streets
+# where it leaves them, this far from the crossing; along the street it still covers the asphalt
+# for a while. The street between the crossing and that join needs room for the turns at both
+# ends and a lane between them: at 30 m the corner overlapped it all along and traffic could not
+# use it; from 35 m on it leaves a lane (the asset test checks every City level).
+CITY_CORNER_M = 36
+
+
+def city_ops(points):
+    """Turtle ops along grid points; each turn is a CITY_CORNER_M corner centred on its junction."""
+    ops, heading = [], None
+    r = CITY_CORNER_M
+    for i in range(1, len(points)):
+        (ax, az), (bx, bz) = points[i - 1], points[i]
+        h = 0 if bz > az else 180 if bz < az else 90 if bx > ax else 270
+        if heading is not None:
+            d = (h - heading) % 360
+            assert d in (90, 270), points
+            ops.append(("R" if d == 90 else "L", r, 90))
+        d = abs(bx - ax) + abs(bz - az)
+        trim = (r if i > 1 else 0) + (r if i < len(points) - 1 else 0)
+        assert d - trim >= 25, (points, i)
+        ops.append(("S", d - trim))
+        heading = h
+    return ops
+
+
+def city_route(points):
+    """The turtle route (x, z, yaw, ops) through grid points, starting along the first street."""
+    (x0, z0), (x1, z1) = points[0], points[1]
+    h = 0 if z1 > z0 else 180 if z1 < z0 else 90 if x1 > x0 else 270
+    return (x0, z0, h, city_ops(points))
 
 
 def fig(*indices):
@@ -425,22 +481,20 @@ LAYOUTS = [
          water=[(260, -40, (30, 30)), (600, 45, (30, 30))],
          branches=[(520, "L", [("S", 60)])],
          hills=[(200, -200, 80, 26), (-200, 180, 90, 32)]),
-    # ---- City: a 100 m grid of streets, corners rounded (30 m) where the route turns; places by (x, z) ----
+    # ---- City: a 100 m grid of streets, corners rounded (CITY_CORNER_M) where the route turns; places by (x, z) ----
     dict(mode="city", level=1, time=250, reward=200, width=10,
-         route=(-200, -235, 0, [("S", 105), ("R", 30, 90), ("S", 240), ("L", 30, 90), ("S", 220)]),
+         route=city_route([(-200, -235), (-200, -100), (100, -100), (100, 150)]),
          stops=[((-50, -100), fig(0, 3)), ((100, 50), fig(2, 4))],
          checkpoints=[(-200, -180), (-125, -100), (50, -100), (100, -40), (100, 90)],
          coins=[(-200, -150), (-110, -100), (20, -100), (100, 20)], water=[]),
     dict(mode="city", level=2, time=350, reward=250, width=10,
-         route=(-100, -235, 0, [("S", 105), ("R", 30, 90), ("S", 140), ("L", 30, 90), ("S", 140), ("L", 30, 90),
-                                ("S", 140), ("R", 30, 90), ("S", 95)]),
+         route=city_route([(-100, -235), (-100, -100), (100, -100), (100, 100), (-100, 100), (-100, 225)]),
          stops=[((50, -100), fig(1, 2)), ((50, 100), fig(3, 0, 4))],
          checkpoints=[(-100, -180), (-20, -100), (100, -10), (100, 60), (-20, 100), (-100, 150)],
          drop_back=50, coins=[(-100, -150), (-40, -100), (100, 20), (0, 100), (-100, 160)],
          water=[("at", (-50, 50), (20, 20))]),
     dict(mode="city", level=3, time=300, reward=300, width=10,
-         route=(-200, -235, 0, [("S", 105), ("R", 30, 90), ("S", 140), ("L", 30, 90), ("S", 140), ("R", 30, 90),
-                                ("S", 140), ("L", 30, 90), ("S", 95)]),
+         route=city_route([(-200, -235), (-200, -100), (0, -100), (0, 100), (200, 100), (200, 225)]),
          stops=[((-50, -100), fig(4)), ((0, 50), fig(0, 1)), ((150, 100), fig(2, 3, 4))],
          checkpoints=[(-200, -180), (-120, -100), (0, -40), (0, 20), (60, 100), (200, 145)],
          drop_back=50, coins=[(-200, -150), (-110, -100), (0, -20), (90, 100), (200, 140)],
@@ -567,32 +621,12 @@ def route_ops_of(route):
     return route.ops
 
 
-def city_ops(points):
-    """Turtle ops along grid points; each turn is a 30 m corner centred on its junction."""
-    ops, heading = [], None
-    for i in range(1, len(points)):
-        (ax, az), (bx, bz) = points[i - 1], points[i]
-        h = 0 if bz > az else 180 if bz < az else 90 if bx > ax else 270
-        if heading is not None:
-            d = (h - heading) % 360
-            assert d in (90, 270), points
-            ops.append(("R" if d == 90 else "L", 30, 90))
-        d = abs(bx - ax) + abs(bz - az)
-        trim = (30 if i > 1 else 0) + (30 if i < len(points) - 1 else 0)
-        assert d - trim >= 40, (points, i)
-        ops.append(("S", d - trim))
-        heading = h
-    return ops
-
-
 def city_layout(level, points, stop_places, water=()):
-    ops = city_ops(points)
-    start = points[0]
-    h = 0 if points[1][1] > start[1] else 180 if points[1][1] < start[1] else 90 if points[1][0] > start[0] else 270
-    route = Path(start[0], start[1], h, ops)
+    start = city_route(points)
+    route = Path(*start)
     stop_s = [min(route.samples, key=lambda p: math.hypot(p[1] - x, p[2] - z))[0] for x, z in stop_places]
     return dict(mode="city", level=level, time=SNOW_CITY_TIMES[level], reward=reward(level), width=10,
-                route=(start[0], start[1], h, ops),
+                route=start,
                 stops=[(s, figures_for(level, k)) for k, s in enumerate(stop_s)],
                 checkpoints=spread(route.length, 130, 70, stop_s), coins=spread(route.length, 80, 40, stop_s, clear=6),
                 water=[("at", place, (20, 20)) for place in water])
@@ -679,8 +713,10 @@ class Writer:
         return "\n".join(out) + "\n"
 
 
-def main():
+def main(modes=None):
     for layout in LAYOUTS:
+        if modes and layout["mode"] not in modes:
+            continue
         level, route = build(layout)
         folder = os.path.join(HERE, layout["mode"])
         os.makedirs(folder, exist_ok=True)
@@ -697,4 +733,5 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    import sys
+    main(sys.argv[1:])  # modes to write (green, snow, city); none: all
