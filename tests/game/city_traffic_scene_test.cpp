@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
@@ -450,7 +451,27 @@ INSTANTIATE_TEST_SUITE_P(
         SmallCase{"TooShortForTwoEnds", {{"stub", 10.0f, Line({0, 0, 0}, {0, 0, 12}, 2)}}, 2, 0}),
     [](const testing::TestParamInfo<SmallCase>& param) { return std::string(param.param.name); });
 
+// Every shipped City level leaves the traffic a lane each way on every street: a street whose
+// junctions (or a junction and a corner) lie too close for a lane between their turns carries
+// no cars, and the level has less traffic than it should.
+class CityLevelLanesTest : public testing::TestWithParam<int> {};
+
+TEST_P(CityLevelLanesTest, BuildingTheTrafficLeavesNoStreetWithoutLanes) {
+    std::string error;
+    const auto file = game::LevelFilePath(BUSLINE_SOURCE_DIR "/assets/levels", game::LevelMode::City, GetParam());
+    const auto level = game::LoadLevelFile(file, error);
+    ASSERT_TRUE(level) << error;
+    engine::LogCapture log;
+    engine::World world;
+    engine::GameObject& traffic = scenes::BuildCityTraffic(world, *level, 8);
+    ASSERT_NE(traffic.GetComponent<traffic::TrafficManager>(), nullptr);
+    for (const std::string& line : log.Lines()) EXPECT_EQ(line.find("no lanes on road"), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(CityLevels, CityLevelLanesTest, testing::Range(1, 16),
+                         [](const testing::TestParamInfo<int>& level) { return "Level" + std::to_string(level.param); });
+
 INSTANTIATE_TEST_SUITE_P(CityLevels, CityTrafficSceneTest,
-                         testing::Values(CityCase{1, 49, 124}, CityCase{2, 53, 128}, CityCase{3, 53, 128}), CaseName);
+                         testing::Values(CityCase{1, 49, 132}, CityCase{2, 53, 144}, CityCase{3, 53, 144}), CaseName);
 
 }  // namespace
