@@ -200,21 +200,26 @@ void BuildSnowBanks(engine::World& world, GameObject& road, const LevelDefinitio
 
 void BuildRoads(engine::World& world, GameObject& root, const LevelDefinition& level, const RoadLook& look) {
     GameObject& roads = world.CreateObject("Roads", &root);
+    // Every road's asphalt in one mesh and every verge in another: two draws for the whole network.
+    engine::MeshData surfaces, verges;
     for (const auto& road : level.roads) {
         if (road.points.size() < 2) continue;
         GameObject& o = world.CreateObject(road.name.empty() ? "Road" : road.name, &roads);
         if (level.mode == game::LevelMode::Snow) BuildSnowBanks(world, o, level, road);
         const float halfWidth = road.widthM * 0.5f;
-        o.AddComponent<engine::MeshRenderer>(Strip(road.points, -halfWidth, halfWidth, kRoadLift, kRoadTileM), look.surface)
-            .castShadows = false;
+        AppendStrip(surfaces, road.points, -halfWidth, halfWidth, kRoadLift, kRoadTileM);
         for (const float side : {-1.0f, 1.0f}) {
             const float inner = side * halfWidth, outer = side * (halfWidth + kKerbWidth);
-            GameObject& edge = world.CreateObject("Side", &o);
-            edge.AddComponent<engine::MeshRenderer>(Strip(road.points, std::min(inner, outer), std::max(inner, outer),
-                                                          kRoadLift * 0.5f, kRoadTileM), look.sides)
-                .castShadows = false;
+            AppendStrip(verges, road.points, std::min(inner, outer), std::max(inner, outer), kRoadLift * 0.5f, kRoadTileM);
         }
     }
+    if (surfaces.indices.empty()) return;
+    world.CreateObject("RoadSurfaces", &roads)
+        .AddComponent<engine::MeshRenderer>(engine::Mesh::Create(std::move(surfaces), "road"), look.surface)
+        .castShadows = false;
+    world.CreateObject("RoadSides", &roads)
+        .AddComponent<engine::MeshRenderer>(engine::Mesh::Create(std::move(verges), "road sides"), look.sides)
+        .castShadows = false;
 }
 
 void BuildCheckpoint(engine::World& world, GameObject& parent, const LevelVolume& v, int index, LevelObjects& out) {

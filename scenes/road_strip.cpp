@@ -9,6 +9,12 @@ using engine::Vec3;
 
 std::shared_ptr<engine::Mesh> Strip(const std::vector<Vec3>& points, float from, float to, float lift, float tileM) {
     engine::MeshData data;
+    AppendStrip(data, points, from, to, lift, tileM);
+    return engine::Mesh::Create(std::move(data), "road");
+}
+
+void AppendStrip(engine::MeshData& data, const std::vector<Vec3>& points, float from, float to, float lift, float tileM) {
+    const auto first = static_cast<uint32_t>(data.positions.size());
     float along = 0.0f;
     for (size_t i = 0; i < points.size(); ++i) {
         const Vec3 before = points[i > 0 ? i - 1 : i], after = points[i + 1 < points.size() ? i + 1 : i];
@@ -22,11 +28,10 @@ std::shared_ptr<engine::Mesh> Strip(const std::vector<Vec3>& points, float from,
             data.uvs.push_back({offset == from ? 0.0f : 1.0f, along / tileM});
         }
         if (i == 0) continue;
-        const uint32_t base = static_cast<uint32_t>(i * 2);
+        const uint32_t base = first + static_cast<uint32_t>(i * 2);
         // Clockwise from above (left-handed world): left-before, left-now, right-now; and so on.
         data.indices.insert(data.indices.end(), {base - 2, base, base + 1, base - 2, base + 1, base - 1});
     }
-    return engine::Mesh::Create(std::move(data), "road");
 }
 
 std::shared_ptr<engine::Mesh> Ridge(const std::vector<Vec3>& points, const std::vector<Vec3>& sides, const std::vector<float>& heights,

@@ -11,6 +11,8 @@ namespace scenes {
 // A strip along `points` from offset `from` to `to` across it (metres, left negative), `lift`
 // above the points, its texture repeating every `tileM` along. Cost: two vertices a point.
 std::shared_ptr<engine::Mesh> Strip(const std::vector<engine::Vec3>& points, float from, float to, float lift, float tileM);
+// The same strip appended to `into` (so that many roads draw as one mesh).
+void AppendStrip(engine::MeshData& into, const std::vector<engine::Vec3>& points, float from, float to, float lift, float tileM);
 
 // A ridge along `points` between offsets `from` and `to` along `sides[i]` (the unit direction
 // across at point i, to the right of travel), `heights[i]` high at point i (0 lays it flat),

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -21,11 +23,18 @@ struct Candidate {
     float distance;      // eye to the bounding sphere's centre, metres
 };
 
+// Everything about a material but its colour, which each instance carries: materials that
+// differ only in colour are drawn together.
+auto LookOf(const Material& m) {
+    return std::make_tuple(reinterpret_cast<uintptr_t>(m.mainTexture.get()), m.tiling.x, m.tiling.y, m.specular, m.shininess, m.unlit, m.transparent);
+}
+
 // Depth-only drawing needs no material: casters share a batch whenever they share a mesh.
 bool SameBatch(const Candidate& a, const Candidate& b, bool castersOnly) {
     if (a.mesh != b.mesh) return false;
     if (castersOnly) return true;
-    return a.renderer->material == b.renderer->material && a.renderer->receiveShadows == b.renderer->receiveShadows;
+    return LookOf(*a.renderer->material) == LookOf(*b.renderer->material) &&
+           a.renderer->receiveShadows == b.renderer->receiveShadows;
 }
 
 void Emit(const std::vector<Candidate>& list, const std::vector<InstanceData>& scratch, bool castersOnly, DrawQueue& out,
@@ -55,6 +64,7 @@ InstanceData MakeInstance(const Mat4& model, Vec3 scale) {
     d.normalScale[1] = inv2(scale.y);
     d.normalScale[2] = inv2(scale.z);
     d.normalScale[3] = 0.0f;
+    d.color[0] = d.color[1] = d.color[2] = d.color[3] = 1.0f;
     return d;
 }
 
@@ -113,13 +123,19 @@ void BuildDrawQueue(const std::vector<MeshRenderer*>& renderers, const DrawQueue
         if (maxScale > 0.0f && !mesh->Lods().empty())
             mesh = &mesh->ForError(view.detail.ToleranceMetres(distance - radius) / maxScale);
         (isTransparent ? transparent : opaque).push_back({r, mesh, static_cast<uint32_t>(scratch.size()), distance});
-        scratch.push_back(MakeInstance(model, scale));
+        InstanceData instance = MakeInstance(model, scale);
+        const Color& c = r->material->color;
+        instance.color[0] = c.r;
+        instance.color[1] = c.g;
+        instance.color[2] = c.b;
+        instance.color[3] = c.a;
+        scratch.push_back(instance);
     }
     std::stable_sort(opaque.begin(), opaque.end(), [castersOnly](const Candidate& a, const Candidate& b) {
         const uint64_t ma = a.mesh->Id(), mb = b.mesh->Id();
         if (ma != mb) return ma < mb;
         if (!castersOnly) {
-            const uint64_t ta = a.renderer->material->Id(), tb = b.renderer->material->Id();
+            const auto ta = LookOf(*a.renderer->material), tb = LookOf(*b.renderer->material);
             if (ta != tb) return ta < tb;
             const bool ra = a.renderer->receiveShadows, rb = b.renderer->receiveShadows;
             if (ra != rb) return ra < rb;

@@ -20,9 +20,10 @@ class MeshRenderer;
 struct InstanceData {
     float model[16];       // local-to-world, column-major
     float normalScale[4];  // 1 / scale² per axis: the model matrix times this turns normals right
+    float color[4];        // the material's colour (rgba): materials that differ only in colour share a draw
 };
 
-// The record of an object drawn with `model` (local to world) at this lossy scale.
+// The record of an object drawn with `model` (local to world) at this lossy scale, in white.
 InstanceData MakeInstance(const Mat4& model, Vec3 scale);
 
 struct DrawBatch {

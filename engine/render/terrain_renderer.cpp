@@ -105,11 +105,30 @@ void TerrainRenderer::Rebuild() {
                             (n.w > kLayerShown ? 8u : 0u);
         }
     const auto row = static_cast<uint32_t>(samplesX_);
-    d.indices.reserve(static_cast<size_t>(samplesX_ - 1) * static_cast<size_t>(samplesZ_ - 1) * 6);
-    for (uint32_t z = 0; z + 1 < static_cast<uint32_t>(samplesZ_); ++z)
-        for (uint32_t x = 0; x + 1 < row; ++x) {
-            const uint32_t a = z * row + x, b = a + row, c = b + 1, e = a + 1;
-            d.indices.insert(d.indices.end(), {a, b, c, a, c, e});
+    const int cellsX = samplesX_ - 1, cellsZ = samplesZ_ - 1;
+    d.indices.reserve(static_cast<size_t>(cellsX) * static_cast<size_t>(cellsZ) * 6);
+    chunks_.clear();
+    for (int z0 = 0; z0 < cellsZ; z0 += kChunkCells)
+        for (int x0 = 0; x0 < cellsX; x0 += kChunkCells) {
+            const int z1 = std::min(z0 + kChunkCells, cellsZ), x1 = std::min(x0 + kChunkCells, cellsX);
+            TerrainChunk chunk;
+            chunk.firstIndex = static_cast<uint32_t>(d.indices.size());
+            Vec3 low = d.positions[static_cast<size_t>(z0) * row + static_cast<size_t>(x0)], high = low;
+            for (int z = z0; z < z1; ++z)
+                for (int x = x0; x < x1; ++x) {
+                    const uint32_t a = static_cast<uint32_t>(z) * row + static_cast<uint32_t>(x), b = a + row, c = b + 1, e = a + 1;
+                    d.indices.insert(d.indices.end(), {a, b, c, a, c, e});
+                }
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x) {
+                    const Vec3& p = d.positions[static_cast<size_t>(z) * row + static_cast<size_t>(x)];
+                    low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+                    high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+                }
+            chunk.indexCount = static_cast<uint32_t>(d.indices.size()) - chunk.firstIndex;
+            chunk.center = (low + high) * 0.5f;
+            chunk.radius = Length(high - low) * 0.5f;
+            chunks_.push_back(chunk);
         }
     if (mesh_)
         mesh_->SetData(std::move(d));

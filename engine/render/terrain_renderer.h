@@ -3,6 +3,7 @@
 // dirt, rock, snow...) blended by a weight per grid sample. Layers can be swapped at any time.
 // The grid follows its object's transform; HeightAt works in the object's local space.
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -19,9 +20,19 @@ struct TerrainLayer {
     Color tint = Color::White();
 };
 
+// A square of the grid whose triangles lie together in the surface mesh's indices, so that a
+// camera draws only the squares it sees.
+struct TerrainChunk {
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
+    Vec3 center;         // local, of the chunk's bounding sphere
+    float radius = 0.0f;
+};
+
 class TerrainRenderer : public SceneRenderable {
 public:
     static constexpr int kMaxLayers = 4;
+    static constexpr int kChunkCells = 16;  // grid cells per side of a chunk
 
     // A grid of samplesX × samplesZ heights in metres, row after row along +z, `spacing` metres
     // apart. A wrong count or a grid under 2×2 is refused with one log line. Cost O(samples).
@@ -45,6 +56,9 @@ public:
     // Bit i set: layer i shows somewhere on the surface (a weight above kLayerShown at some
     // sample, after normalising). Up to date after SurfaceMesh().
     unsigned LayersShown() const { return layersShown_; }
+    // The surface's chunks, row after row along +z; their index ranges follow one another and
+    // cover the mesh's indices. Up to date after SurfaceMesh().
+    const std::vector<TerrainChunk>& Chunks() const { return chunks_; }
     static constexpr float kLayerShown = 0.003f;  // a lighter weight is not drawn at all
 
     bool castShadows = true;
@@ -64,6 +78,7 @@ private:
     std::vector<Vec4> weights_;
     std::array<TerrainLayer, kMaxLayers> layers_{};
     std::shared_ptr<Mesh> mesh_;
+    std::vector<TerrainChunk> chunks_;
     bool dirty_ = false;
     unsigned layersShown_ = 1;
 };

@@ -230,7 +230,8 @@ TEST_F(RenderGlTest, TwoRenderersSharingAMaterialBothShowItsNewColour) {
 }
 
 // 40 lit, turned boxes on shadowed ground: one material for all (one instanced draw in each
-// pass) gives the same picture as a material each (one draw per box).
+// pass) gives the same picture as a material each that differs in more than its colour (one
+// draw per box); materials that differ only in colour still share one draw, each box in its own.
 TEST_F(RenderGlTest, ManyBoxesSharingAMeshAndMaterialDrawAsOneBatchLikeSingleOnes) {
     engine::Camera& camera = MakeCamera({0, 6, -10}, {25, 0, 0});
     auto& sun = World().CreateObject("Sun");
@@ -252,19 +253,38 @@ TEST_F(RenderGlTest, ManyBoxesSharingAMeshAndMaterialDrawAsOneBatchLikeSingleOne
     const engine::ImageData batched = pixels_;
     // Ground and boxes, in the camera's pass and the sun's, and the edge smoothing.
     EXPECT_EQ(Renderer().LastFrame().drawCalls, 5);
-    for (engine::MeshRenderer* r : boxes) {
+    auto centre = [&](engine::MeshRenderer* r) {
         int x = 0, y = 0;
         ScreenOf(camera, r->Object().Position() + Vec3{0, 0.3f, 0}, x, y);
-        const Rgb p = At(x, y);
-        EXPECT_GT(p.r, p.b + 40) << x << "," << y;  // orange, not the grey ground
+        return At(x, y);
+    };
+    for (engine::MeshRenderer* r : boxes) {
+        const Rgb p = centre(r);
+        EXPECT_GT(p.r, p.b + 40) << r->Object().Position().x;  // orange, not the grey ground
     }
-    for (engine::MeshRenderer* r : boxes) r->material = engine::Material::Create(orange);
+    // A highlight a millionth stronger per box: a material each that cannot share a draw.
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        boxes[i]->material = engine::Material::Create(orange);
+        boxes[i]->material->specular += 1e-6f * static_cast<float>(i);
+    }
     Frame();
     EXPECT_EQ(Renderer().LastFrame().drawCalls, 44);  // 41 in the camera's pass; the sun's needs no materials: 2; 1
     ASSERT_EQ(pixels_.rgba.size(), batched.rgba.size());
     int differing = 0;
     for (size_t i = 0; i < batched.rgba.size(); ++i) differing += std::abs(pixels_.rgba[i] - batched.rgba[i]) > 1 ? 1 : 0;
     EXPECT_EQ(differing, 0);
+    // A colour each, the rest alike: one draw again, every other box blue.
+    const Color blue{0.1f, 0.3f, 0.9f, 1};
+    for (size_t i = 0; i < boxes.size(); ++i) boxes[i]->material = engine::Material::Create(i % 2 ? blue : orange);
+    Frame();
+    EXPECT_EQ(Renderer().LastFrame().drawCalls, 5);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Rgb p = centre(boxes[i]);
+        if (i % 2)
+            EXPECT_GT(p.b, p.r + 40) << i;
+        else
+            EXPECT_GT(p.r, p.b + 40) << i;
+    }
 }
 
 TEST_F(RenderGlTest, SwappingOrRepaintingATextureShowsOnTheNextFrame) {

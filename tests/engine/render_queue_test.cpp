@@ -110,6 +110,7 @@ TEST_F(RenderQueueTest, ObjectsOutOfViewOrBeyondTheDrawingDistanceAreCulled) {
 
 TEST_F(RenderQueueTest, SameMeshAndMaterialShareOneBatchWithAnInstanceEach) {
     auto red = engine::Material::Create({1, 0, 0, 1});
+    red->specular = 0.9f;  // more than a colour apart from grey
     for (int i = 0; i < 4; ++i) Box({static_cast<float>(i), 0, 10});
     Box({0, 2, 10}, red);
     Box({1, 2, 10}, red).receiveShadows = false;
@@ -134,7 +135,10 @@ TEST_F(RenderQueueTest, OpaqueBatchesComeNearToFarByTheirNearestInstance) {
         int material;
     } boxes[] = {{{0, 0, 60}, 0}, {{2, 0, 40}, 1}, {{-2, 0, 20}, 2}, {{0, 1, 8}, 0}, {{1, 0, 30}, 3}};
     std::vector<std::shared_ptr<engine::Material>> materials;
-    for (int i = 0; i < 4; ++i) materials.push_back(engine::Material::Create({0.2f * static_cast<float>(i), 0, 0, 1}));
+    for (int i = 0; i < 4; ++i) {
+        materials.push_back(engine::Material::Create({0.5f, 0.5f, 0.5f, 1}));
+        materials.back()->shininess = 8.0f * static_cast<float>(i + 1);  // a look each, not just a colour
+    }
     for (const auto& b : boxes) Box(b.at, materials[static_cast<size_t>(b.material)]);
     Build();
     // Material 0's nearest box is 8 m away (its other at 60 m comes along in its batch).
@@ -149,6 +153,30 @@ TEST_F(RenderQueueTest, OpaqueBatchesComeNearToFarByTheirNearestInstance) {
     EXPECT_EQ(queue.opaque[0].instanceCount, 2u);
     EXPECT_EQ(queue.instances[0].model[14], 8.0f);  // nearest first within the batch too
     EXPECT_EQ(queue.instances[1].model[14], 60.0f);
+}
+
+// Materials alike in all but colour share a batch; each instance carries its own colour, and a
+// texture, a tiling, a highlight, unlit or see-through make a look of its own.
+TEST_F(RenderQueueTest, MaterialsDifferingOnlyInColourShareABatchEachInItsColour) {
+    const engine::Color colours[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 3; ++i) Box({static_cast<float>(i), 0, 10.0f + static_cast<float>(i)}, engine::Material::Create(colours[i]));
+    Build();
+    ASSERT_EQ(queue.opaque.size(), 1u);
+    ASSERT_EQ(queue.opaque[0].instanceCount, 3u);
+    for (uint32_t i = 0; i < 3; ++i) {  // nearest first: in the order made
+        const float* c = queue.instances[i].color;
+        EXPECT_EQ((engine::Color{c[0], c[1], c[2], c[3]}), colours[i]) << i;
+    }
+    auto textured = engine::Material::Create(colours[0], engine::Texture::Create(engine::ImageData::Solid(2, 2, 9, 9, 9)));
+    auto tiled = engine::Material::Create(colours[0]);
+    tiled->tiling = {2, 1};
+    auto glossy = engine::Material::Create(colours[0]);
+    glossy->shininess = 4.0f;
+    auto unlit = engine::Material::Create(colours[0]);
+    unlit->unlit = true;
+    for (const auto& m : {textured, tiled, glossy, unlit}) Box({0, 1, 12}, m);
+    Build();
+    EXPECT_EQ(queue.opaque.size(), 5u);
 }
 
 TEST_F(RenderQueueTest, RenderersSharingAMaterialSeeItsChanges) {
@@ -175,6 +203,7 @@ TEST_F(RenderQueueTest, TransparentOnesComeFarToNearAndCastNoShadow) {
     Box({0, 0, 9});
     auto tinted = engine::Material::Create({1, 0, 0, 0.5f});
     tinted->transparent = true;
+    tinted->specular = 0.8f;  // glossier than the glass: a batch of its own
     Box({0, 0, 15}, tinted);
     Build();
     // Far to near across batches and within them: 20, 15 (other material), then 12, 5.
@@ -238,7 +267,11 @@ TEST_F(RenderQueueTest, RoundMeshesDrawAsCoarseAsTheViewStillShowsTheSame) {
 }
 
 TEST_F(RenderQueueTest, CastersShareABatchAcrossMaterialsAndCamerasDoNot) {
-    for (int i = 0; i < 6; ++i) Box({static_cast<float>(i) - 2.5f, 0, 10}, engine::Material::Create({0.1f * i, 0, 0, 1}));
+    for (int i = 0; i < 6; ++i) {
+        auto material = engine::Material::Create({0.5f, 0.5f, 0.5f, 1});
+        material->specular = 0.1f * static_cast<float>(i);
+        Box({static_cast<float>(i) - 2.5f, 0, 10}, material);
+    }
     EXPECT_EQ(Build().opaque.size(), 6u);
     Build(1.0f, engine::DrawQueueKind::ShadowCasters);
     ASSERT_EQ(queue.opaque.size(), 1u);

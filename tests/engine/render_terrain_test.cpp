@@ -2,6 +2,7 @@
 // normalised layer weights, and layers swapped at run time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -95,6 +96,35 @@ TEST_F(RenderTerrainTest, LayersShownAreThoseWithAWeightThatIsDrawnSomewhere) {
         ASSERT_NE(terrain.SurfaceMesh(), nullptr);
         EXPECT_EQ(terrain.LayersShown(), c.shown);
     }
+}
+
+// A camera draws only the chunks it sees: each chunk's triangles follow one another in the
+// indices, the chunks cover every cell once, and each one's sphere holds all its triangles.
+TEST_F(RenderTerrainTest, ChunksCoverEveryCellOnceEachWithinItsSphere) {
+    const int side = engine::TerrainRenderer::kChunkCells * 2 + 8;  // 2 whole chunks and a part per side
+    std::vector<float> grid;
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x) grid.push_back(std::sin(static_cast<float>(x) * 0.3f) * 4.0f + static_cast<float>(z) * 0.2f);
+    ASSERT_TRUE(terrain.SetHeights(side, side, 2.0f, grid));
+    const auto& d = terrain.SurfaceMesh()->Data();
+    const auto& chunks = terrain.Chunks();
+    ASSERT_EQ(chunks.size(), 9u);
+    uint32_t next = 0;
+    std::vector<int> cellUses(static_cast<size_t>((side - 1) * (side - 1)), 0);
+    for (const engine::TerrainChunk& c : chunks) {
+        EXPECT_EQ(c.firstIndex, next);
+        next += c.indexCount;
+        for (uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; ++i)
+            EXPECT_LE(engine::Length(d.positions[d.indices[i]] - c.center), c.radius + 1e-3f) << i;
+        for (uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount; i += 6) {
+            const uint32_t corner = d.indices[i];
+            ++cellUses[(corner / static_cast<uint32_t>(side)) * static_cast<uint32_t>(side - 1) + corner % static_cast<uint32_t>(side)];
+        }
+    }
+    EXPECT_EQ(next, d.indices.size());
+    for (size_t i = 0; i < cellUses.size(); ++i) EXPECT_EQ(cellUses[i], 1) << i;
+    // The last chunk of a row holds the leftover 7 cells across.
+    EXPECT_EQ(chunks[2].indexCount, static_cast<uint32_t>(7 * engine::TerrainRenderer::kChunkCells * 6));
 }
 
 TEST_F(RenderTerrainTest, ChangedHeightsRebuildTheSameMeshWithANewRevision) {

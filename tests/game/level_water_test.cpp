@@ -28,7 +28,8 @@ using engine::Vec3;
 
 const fs::path kLevels = fs::path(BUSLINE_SOURCE_DIR) / "assets" / "levels";
 
-// The drawn ground: the terrain mesh's triangles, found by their cell on the regular grid.
+// The drawn ground: the terrain mesh's triangles, found by their cell on the regular grid (each
+// cell's two triangles start at its corner vertex, wherever the cell's chunk put them).
 class DrawnGround {
 public:
     explicit DrawnGround(engine::TerrainRenderer& terrain, const GameObject& ground)
@@ -36,12 +37,18 @@ public:
         side_ = static_cast<int>(std::lround(std::sqrt(static_cast<double>(data_.positions.size()))));
         cell_ = data_.positions[1].x - data_.positions[0].x;
         corner_ = data_.positions[0];
+        cellTriangles_.assign(data_.positions.size(), kNoCell);
+        for (size_t t = 0; t + 6 <= data_.indices.size(); t += 6) cellTriangles_[data_.indices[t]] = t;
     }
     float At(float x, float z) const {
         const float gx = (x - origin_.x - corner_.x) / cell_, gz = (z - origin_.z - corner_.z) / cell_;
         const int ix = std::clamp(static_cast<int>(std::floor(gx)), 0, side_ - 2);
         const int iz = std::clamp(static_cast<int>(std::floor(gz)), 0, side_ - 2);
-        const size_t first = (static_cast<size_t>(iz) * static_cast<size_t>(side_ - 1) + static_cast<size_t>(ix)) * 6;
+        const size_t first = cellTriangles_[static_cast<size_t>(iz) * static_cast<size_t>(side_) + static_cast<size_t>(ix)];
+        if (first == kNoCell) {
+            ADD_FAILURE() << "no cell of the terrain at " << ix << ", " << iz;
+            return std::numeric_limits<float>::quiet_NaN();
+        }
         for (size_t t = first; t < first + 6; t += 3) {
             const Vec3 a = data_.positions[data_.indices[t]], b = data_.positions[data_.indices[t + 1]],
                        c = data_.positions[data_.indices[t + 2]];
@@ -57,7 +64,9 @@ public:
     }
 
 private:
+    static constexpr size_t kNoCell = static_cast<size_t>(-1);
     const engine::MeshData& data_;
+    std::vector<size_t> cellTriangles_;  // by a cell's first corner vertex: its first index
     Vec3 origin_, corner_;
     float cell_ = 1.0f;
     int side_ = 0;

@@ -2,8 +2,8 @@
 // Smooths the 3D pass's stair-stepped edges after it is drawn: a full-screen triangle reads the
 // scene target's colour and writes into the bound framebuffer, blending each pixel on a
 // contrasting edge with its neighbours along that edge (the FXAA approach: luma from a cross of
-// neighbours, a step along the edge's direction, two or four taps). Pixels in flat areas are
-// copied unchanged. Nine texture reads a pixel; no depth, no blending.
+// neighbours, a step along the edge's direction, two taps along it). Pixels in flat areas are
+// copied unchanged. Seven texture reads a pixel; no depth, no blending.
 #include <epoxy/gl.h>
 
 #include "engine/render/gl/gl_program.h"
@@ -22,7 +22,8 @@ public:
     void Draw(GLuint colour, int sourceW, int sourceH, int targetW, int targetH);
 
 private:
-    GlProgram program_;
+    GlProgram same_;    // the scene target as big as the viewport: unfiltered reads
+    GlProgram scaled_;  // a smaller scene target, stretched
     GLuint emptyVao_ = 0;
 };
 

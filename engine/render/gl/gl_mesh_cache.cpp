@@ -54,7 +54,7 @@ void GlMeshCache::Upload(const Mesh& mesh, Entry& entry) {
         glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, kVertexBytes, Offset(offset));
         offset += static_cast<size_t>(sizes[a]) * sizeof(float);
     }
-    for (GLuint a = 4; a <= 8; ++a) {
+    for (GLuint a = 4; a <= 9; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -90,6 +90,7 @@ void GlMeshCache::BindInstances(GLuint buffer, uint32_t first) {
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + c * 4 * sizeof(float)));
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, normalScale)));
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(InstanceData, color)));
 }
 
 }  // namespace engine

@@ -31,8 +31,8 @@ public:
     void Sweep();
     size_t Count() const { return entries_.size(); }
 
-    // Points instance attributes 4..8 of the bound vertex array at `buffer`, starting at
-    // instance `first` (80-byte InstanceData records).
+    // Points instance attributes 4..9 of the bound vertex array at `buffer`, starting at
+    // instance `first` (96-byte InstanceData records).
     static void BindInstances(GLuint buffer, uint32_t first);
 
 private:

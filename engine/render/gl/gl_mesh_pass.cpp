@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -87,14 +88,13 @@ void GlMeshPass::DrawBatches(const std::vector<DrawBatch>& batches, GlPassContex
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, ctx.shadowMap);
     glActiveTexture(GL_TEXTURE0);
-    const GLint color = program.Uniform("uColor"), tiling = program.Uniform("uTiling");
+    const GLint tiling = program.Uniform("uTiling");
     const GLint specular = program.Uniform("uSpecular"), unlit = program.Uniform("uUnlit");
     const GLint receive = program.Uniform("uReceiveShadows");
     const Material* bound = nullptr;
     for (const DrawBatch& b : batches) {
-        if (b.material != bound) {
+        if (b.material != bound) {  // one of the batch's materials: they differ only in colour
             const Material& m = *b.material;
-            SetColor(color, m.color);
             glUniform2f(tiling, m.tiling.x, m.tiling.y);
             glUniform2f(specular, m.specular, std::max(m.shininess, 1.0f));
             glUniform1f(unlit, m.unlit ? 1.0f : 0.0f);
@@ -124,7 +124,7 @@ void GlMeshPass::DrawTransparent(const DrawQueue& queue, GlPassContext& ctx) {
     glDisable(GL_BLEND);
 }
 
-int64_t GlMeshPass::DrawTerrainSurface(TerrainRenderer& terrain, GlPassContext& ctx) {
+int64_t GlMeshPass::DrawTerrainSurface(TerrainRenderer& terrain, const Frustum* frustum, GlPassContext& ctx) {
     const std::shared_ptr<Mesh>& surface = terrain.SurfaceMesh();
     if (!surface || surface->TriangleCount() == 0) return 0;
     const GameObject& o = terrain.Object();
@@ -134,9 +134,34 @@ int64_t GlMeshPass::DrawTerrainSurface(TerrainRenderer& terrain, GlPassContext& 
     const GlMesh& mesh = ctx.meshes.Get(*surface);
     glBindVertexArray(mesh.vao);
     GlMeshCache::BindInstances(buffer, 0);
-    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, 1);
-    ++ctx.stats.drawCalls;
-    return mesh.indexCount / 3;
+    int64_t triangles = 0;
+    auto draw = [&](uint32_t first, uint32_t count) {
+        if (count == 0) return;
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                                reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)), 1);
+        ++ctx.stats.drawCalls;
+        triangles += count / 3;
+        Queued(count / 3, ctx);
+    };
+    const std::vector<TerrainChunk>& chunks = terrain.Chunks();
+    if (!frustum || chunks.empty()) {
+        draw(0, static_cast<uint32_t>(mesh.indexCount));
+        return triangles;
+    }
+    const float maxScale = std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    uint32_t runFirst = 0, runCount = 0;
+    for (const TerrainChunk& chunk : chunks) {
+        if (!frustum->IntersectsSphere(o.TransformPoint(chunk.center), chunk.radius * maxScale)) continue;
+        if (runCount > 0 && runFirst + runCount == chunk.firstIndex) {
+            runCount += chunk.indexCount;
+            continue;
+        }
+        draw(runFirst, runCount);
+        runFirst = chunk.firstIndex;
+        runCount = chunk.indexCount;
+    }
+    draw(runFirst, runCount);
+    return triangles;
 }
 
 void GlMeshPass::DrawTerrains(const std::vector<TerrainRenderer*>& terrains, const Frustum& frustum, GlPassContext& ctx) {
@@ -170,7 +195,7 @@ void GlMeshPass::DrawTerrains(const std::vector<TerrainRenderer*>& terrains, con
         glActiveTexture(GL_TEXTURE0);
         glUniform4f(program.Uniform("uLayerScale"), scales[0], scales[1], scales[2], scales[3]);
         glUniform1f(program.Uniform("uReceiveShadows"), terrain->receiveShadows ? 1.0f : 0.0f);
-        if (const int64_t triangles = DrawTerrainSurface(*terrain, ctx)) {
+        if (const int64_t triangles = DrawTerrainSurface(*terrain, &frustum, ctx)) {
             ++ctx.stats.objectsDrawn;
             ctx.stats.triangles += triangles;
         }
@@ -182,7 +207,7 @@ void GlMeshPass::DrawDepth(const DrawQueue& casters, const std::vector<TerrainRe
     depth_.Use();
     for (const DrawBatch& b : casters.opaque) ctx.stats.shadowTriangles += DrawInstanced(b, ctx);
     for (TerrainRenderer* terrain : terrains)
-        if (terrain->castShadows) ctx.stats.shadowTriangles += DrawTerrainSurface(*terrain, ctx);
+        if (terrain->castShadows) ctx.stats.shadowTriangles += DrawTerrainSurface(*terrain, nullptr, ctx);
     glBindVertexArray(0);
 }
 

@@ -43,7 +43,7 @@ public:
     void DrawOpaque(const DrawQueue& queue, GlPassContext& ctx);
     // The transparent batches, blended, far to near.
     void DrawTransparent(const DrawQueue& queue, GlPassContext& ctx);
-    // Every terrain inside `frustum`. One draw call each.
+    // Every terrain's chunks inside `frustum`. One draw call per run of neighbouring chunks.
     void DrawTerrains(const std::vector<TerrainRenderer*>& terrains, const Frustum& frustum, GlPassContext& ctx);
     // Depth only with the frame block's shadow matrix: the casters' opaque batches and the
     // terrains that cast shadows. Polygon offset against acne is set by the caller.
@@ -57,8 +57,9 @@ private:
     int64_t DrawInstanced(const DrawBatch& b, GlPassContext& ctx);
     // Counts `triangles` just queued; flushes once ctx.flushEveryTriangles have gathered.
     void Queued(int64_t triangles, const GlPassContext& ctx);
-    // Draws a terrain's surface with its own instance record; returns its triangles (0: none).
-    int64_t DrawTerrainSurface(TerrainRenderer& terrain, GlPassContext& ctx);
+    // Draws a terrain's surface with its own instance record, only the chunks inside `frustum`
+    // if there is one; returns the triangles drawn (0: none).
+    int64_t DrawTerrainSurface(TerrainRenderer& terrain, const Frustum* frustum, GlPassContext& ctx);
 
     GlProgram depth_;
     std::map<int, GlProgram> lit_, terrain_;

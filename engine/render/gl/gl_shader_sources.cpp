@@ -39,10 +39,12 @@ layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
 layout(location = 8) in vec4 aNormalScale;
+layout(location = 9) in vec4 aTint;  // the material's colour
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vWeights;
+out vec4 vTint;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -50,6 +52,7 @@ void main() {
     vNormal = mat3(model) * (aNormal * aNormalScale.xyz);
     vUv = aUv;
     vWeights = aColor;
+    vTint = aTint;
     gl_Position = uViewProj * world;
 }
 )";
@@ -108,7 +111,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vWeights;
-uniform vec4 uColor;
+in vec4 vTint;
 uniform sampler2D uMainTex;
 uniform vec2 uTiling;
 uniform vec2 uSpecular;  // strength, shininess
@@ -117,7 +120,7 @@ out vec4 fragColor;
 void main() {
     // Mesh uvs have v = 0 at the bottom of the picture; textures keep their top row at v = 0.
     vec4 tex = texture(uMainTex, vec2(vUv.x, 1.0 - vUv.y) * uTiling);
-    vec4 base = uColor * tex;
+    vec4 base = vTint * tex;
     if (uUnlit > 0.5) { fragColor = base; return; }
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -340,6 +343,7 @@ const char* const kAntiAliasFragment = R"(
 uniform sampler2D uScene;
 uniform vec2 uSourceTexel;  // 1 / the scene target's size
 uniform vec2 uTargetSize;   // the viewport drawn, pixels
+uniform ivec2 uLastTexel;   // the scene target's size - 1
 out vec4 fragColor;
 // The target holds display (gamma) values, which is where contrast is judged.
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
@@ -350,11 +354,21 @@ const float kReduceMin = 1.0 / 128.0;
 const float kSpanMax = 8.0;             // texels along the edge at most
 void main() {
     vec2 uv = gl_FragCoord.xy / uTargetSize;
+#if SCALED
     vec3 rgbM = texture(uScene, uv).rgb;
     vec3 rgbNW = textureOffset(uScene, uv, ivec2(-1, -1)).rgb;
     vec3 rgbNE = textureOffset(uScene, uv, ivec2(1, -1)).rgb;
     vec3 rgbSW = textureOffset(uScene, uv, ivec2(-1, 1)).rgb;
     vec3 rgbSE = textureOffset(uScene, uv, ivec2(1, 1)).rgb;
+#else
+    // Pixel for pixel: unfiltered reads, which a software rasteriser does much faster.
+    ivec2 px = ivec2(gl_FragCoord.xy);
+    vec3 rgbM = texelFetch(uScene, px, 0).rgb;
+    vec3 rgbNW = texelFetch(uScene, clamp(px + ivec2(-1, -1), ivec2(0), uLastTexel), 0).rgb;
+    vec3 rgbNE = texelFetch(uScene, clamp(px + ivec2(1, -1), ivec2(0), uLastTexel), 0).rgb;
+    vec3 rgbSW = texelFetch(uScene, clamp(px + ivec2(-1, 1), ivec2(0), uLastTexel), 0).rgb;
+    vec3 rgbSE = texelFetch(uScene, clamp(px + ivec2(1, 1), ivec2(0), uLastTexel), 0).rgb;
+#endif
     // "North" is y - 1 here (one row down in GL's texture space): the edge's direction below
     // is worked out with these names.
     float lumaM = Luma(rgbM);
@@ -370,11 +384,9 @@ void main() {
     float reduce = max((lumaNW + lumaNE + lumaSW + lumaSE) * (0.25 * kReduceMul), kReduceMin);
     float rcpDirMin = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
     dir = clamp(dir * rcpDirMin, vec2(-kSpanMax), vec2(kSpanMax)) * uSourceTexel;
-    vec3 rgbA = 0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 rgbB = rgbA * 0.5 + 0.25 * (texture(uScene, uv - dir * 0.5).rgb + texture(uScene, uv + dir * 0.5).rgb);
-    float lumaB = Luma(rgbB);
-    // The wider blend when it stays within the neighbourhood, else it crossed another edge.
-    fragColor = vec4((lumaB < lumaMin || lumaB > lumaMax) ? rgbA : rgbB, 1.0);
+    // Two taps a sixth of the step to either side (FXAA's narrow blend; its wider one, two taps
+    // more, cost a sixth of the frame's work on a software rasteriser for little to see).
+    fragColor = vec4(0.5 * (texture(uScene, uv + dir * (1.0 / 3.0 - 0.5)).rgb + texture(uScene, uv + dir * (2.0 / 3.0 - 0.5)).rgb), 1.0);
 }
 )";
 
