@@ -29,6 +29,7 @@ void SignalController::AdvanceTo(double seconds, int busGroup) {
         engine::Log("traffic lights: no group " + std::to_string(busGroup) + " to favour (there are 2)");
         busGroup = -1;
     }
+    busGroup_ = busGroup;
     if (busGroup != servedGroup_) servedGroup_ = -1;  // the bus left the approach it was served on
     const bool favour = busGroup >= 0 && busGroup != servedGroup_;
     const double before = (started_ ? lastSeconds_ : seconds) + shift_;
@@ -66,17 +67,25 @@ void SignalController::AdvanceTo(double seconds, int busGroup) {
     }
 }
 
+SignalController SignalController::RunOnTo(double seconds) const {
+    SignalController later = *this;
+    if (started_ && seconds != lastSeconds_) later.AdvanceTo(seconds, busGroup_);
+    return later;
+}
+
 SignalAspect SignalController::AspectAt(int group, double seconds) const {
     if (group < 0 || group > 1) {
         engine::Log("traffic lights: no group " + std::to_string(group) + " (there are 2)");
         return SignalAspect::Red;
     }
-    if (heldGroup_ >= 0) return group == heldGroup_ ? SignalAspect::Green : SignalAspect::Red;
-    return cycle_.AspectAt(group, seconds + shift_);
+    const SignalController later = RunOnTo(seconds);
+    if (later.heldGroup_ >= 0) return group == later.heldGroup_ ? SignalAspect::Green : SignalAspect::Red;
+    return later.cycle_.AspectAt(group, seconds + later.shift_);
 }
 
 int SignalController::PhaseIndexAt(double seconds) const {
-    return heldGroup_ >= 0 ? GreenPhase(heldGroup_) : cycle_.PhaseIndexAt(seconds + shift_);
+    const SignalController later = RunOnTo(seconds);
+    return later.heldGroup_ >= 0 ? GreenPhase(later.heldGroup_) : later.cycle_.PhaseIndexAt(seconds + later.shift_);
 }
 
 float SignalController::HeldSeconds() const {

@@ -28,10 +28,12 @@ public:
     // that approach.
     void AdvanceTo(double seconds, int busGroup);
 
-    // What group `group` (0 or 1) shows at `seconds`, the clock as of the last advance; Red
-    // (logged) for another group.
+    // What group `group` (0 or 1) shows at `seconds`; Red (logged) for another group. A clock
+    // other than the last advance's is answered as if the lights were run on to it with the bus
+    // where it was then: between physics steps the lamps show what the next step will enforce,
+    // and a light about to be held for the bus never flashes amber first.
     SignalAspect AspectAt(int group, double seconds) const;
-    // The cycle's phase shown at `seconds` (see SignalCycle::Phase).
+    // The cycle's phase shown at `seconds` (see SignalCycle::Phase), likewise.
     int PhaseIndexAt(double seconds) const;
     // True while a green is held past its end for the bus; how long it has been so far, seconds.
     bool IsHolding() const { return heldGroup_ >= 0; }
@@ -41,6 +43,9 @@ public:
     double ShiftSeconds() const { return shift_; }
 
 private:
+    // A copy run on to `seconds` with the bus as at the last advance (this one when not yet run).
+    SignalController RunOnTo(double seconds) const;
+
     SignalCycle cycle_;
     SignalPriority priority_;
     double shift_ = 0.0;        // added to the clock before looking up the cycle
@@ -50,6 +55,7 @@ private:
     double heldEnd_ = 0.0;      // cycle time (clock + shift) where that green would have ended
     double heldSince_ = 0.0;    // clock time it would have ended at
     int servedGroup_ = -1;      // group held to the cap, not favoured again until the bus leaves
+    int busGroup_ = -1;         // group the bus drove up on at the last advance
 };
 
 }  // namespace traffic
