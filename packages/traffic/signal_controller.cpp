@@ -21,6 +21,7 @@ SignalController::SignalController(SignalCycle cycle, SignalPriority priority) :
     priority_.approachMetres = Sane(priority_.approachMetres, 0.0f);
     priority_.minGreenSeconds = Sane(priority_.minGreenSeconds, 0.0f);
     priority_.maxHoldSeconds = Sane(priority_.maxHoldSeconds, 0.0f);
+    priority_.standingSeconds = Sane(priority_.standingSeconds, 0.0f);
 }
 
 void SignalController::AdvanceTo(double seconds, int busGroup) {

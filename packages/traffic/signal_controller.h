@@ -13,6 +13,9 @@ struct SignalPriority {
     float approachMetres = 90.0f;  // the bus counts as driving up from this far before the stop line
     float minGreenSeconds = 5.0f;  // the other group keeps its green at least this long
     float maxHoldSeconds = 30.0f;  // a green is held past its end at most this long for one approach
+    // A bus that has stood this long is boarding or parked, not about to cross: it is favoured
+    // again once it drives on.
+    float standingSeconds = 15.0f;
 };
 
 class SignalController {

@@ -68,7 +68,8 @@ void TrafficManager::AdvanceSignals() {
     if (!signalTiming_ || !time.inPhysicsStep || signalsStep_ == time.physicsStep) return;
     signalsStep_ = time.physicsStep;
     const double seconds = SignalSeconds();
-    const std::optional<Footprint> bus = BusFootprint();
+    std::optional<Footprint> bus = BusFootprint();
+    if (bus && bus->standingSeconds >= signalPriority_.standingSeconds) bus.reset();  // boarding or parked
     for (size_t node = 0; node < gates_.size(); ++node) {
         JunctionGate& gate = gates_[node];
         if (!gate.HasSignals()) continue;

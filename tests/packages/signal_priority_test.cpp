@@ -21,7 +21,8 @@ using traffic_test::kLaneOffset;
 
 constexpr traffic::SignalTiming kTiming{10.0f, 3.0f, 2.0f};  // a 30 s cycle: group 0 green 0-10 s, group 1 15-25 s
 constexpr float kMinGreen = 5.0f, kMaxHold = 30.0f;
-const traffic::SignalPriority kPriority{90.0f, kMinGreen, kMaxHold};
+constexpr float kBoarding = 15.0f;  // seconds a bus stands before it asks for nothing
+const traffic::SignalPriority kPriority{90.0f, kMinGreen, kMaxHold, kBoarding};
 
 // Watches both groups' lights step by step and flags what must never be: both groups open, a
 // green turned red without amber, an amber turned green, a green without the all-red before it.
@@ -277,6 +278,7 @@ protected:
     engine::GameObject& bus = t.world.CreateObject("bus");
     const traffic::JunctionGate* gate = nullptr;
     int south = -1, east = -1;  // arriving lanes
+    engine::Vec3 busVelocity{};  // the bus is moved on by this each step, m/s
 
     void SetUp() override {
         t.manager.SetBus(&bus, kBusHalfWidth, kBusHalfLength);
@@ -296,6 +298,7 @@ protected:
     // Steps until `lane` shows `aspect` (at most `seconds`); the clock then, -1 when it never did.
     double StepUntil(int lane, A aspect, double seconds, LightWatch& watch) {
         for (int step = 0; step < static_cast<int>(seconds * 60.0); ++step) {
+            bus.SetPosition(bus.Position() + busVelocity * static_cast<float>(kFrame));
             t.Step();
             watch.See(t.manager.SignalSeconds(), Shows(south), Shows(east));
             if (Shows(lane) == aspect) return t.manager.SignalSeconds();
@@ -313,21 +316,34 @@ TEST_F(SignalPriorityTest, ABusWaitingAtRedGetsItsGreenWithinMinimumGreenAmberAn
 }
 
 TEST_F(SignalPriorityTest, TheBusGreenIsHeldWhileItDrivesUpAndReleasedOnceItHasCrossed) {
-    PlaceBus({kLaneOffset, 0, -40}, 0.0f);  // on the south approach, green until 10 s
+    PlaceBus({kLaneOffset, 0, -58}, 0.0f);  // on the south approach, green until 10 s
+    busVelocity = {0.0f, 0.0f, 0.6f};       // creeping up in a queue
     LightWatch watch;
     EXPECT_LT(StepUntil(south, A::Amber, 25.0, watch), 0.0) << "the green ended under the bus";
     EXPECT_EQ(Shows(east), A::Red);
+    busVelocity = {};
     PlaceBus({kLaneOffset, 0, 20}, 0.0f);  // across and on the north arm
     const double amber = StepUntil(south, A::Amber, 1.0, watch);
     EXPECT_NEAR(amber, 25.0 + kFrame, 2.0 * kFrame);
     EXPECT_NEAR(StepUntil(east, A::Green, 10.0, watch), amber + kTiming.amberSeconds + kTiming.allRedSeconds, 2.0 * kFrame);
 }
 
-TEST_F(SignalPriorityTest, ABusStandingOnAnApproachHoldsItsGreenOnlyUpToTheCap) {
-    PlaceBus({kLaneOffset, 0, -40}, 0.0f);
+TEST_F(SignalPriorityTest, ABusDrivingUpForEverHoldsItsGreenOnlyUpToTheCap) {
+    PlaceBus({kLaneOffset, 0, -58}, 0.0f);
+    busVelocity = {0.0f, 0.0f, 0.6f};
     LightWatch watch;
     EXPECT_NEAR(StepUntil(south, A::Amber, 60.0, watch), 10.0 + kMaxHold, 2.0 * kFrame);
     // Then the crossing group's whole green.
+    const double green = StepUntil(east, A::Green, 10.0, watch);
+    EXPECT_NEAR(StepUntil(east, A::Amber, 20.0, watch) - green, kTiming.greenSeconds, 2.0 * kFrame);
+}
+
+TEST_F(SignalPriorityTest, ABusStandingLongOnAnApproachIsBoardingAndHoldsNothing) {
+    PlaceBus({kLaneOffset, 0, -40}, 0.0f);  // stands from the start: its green is held past 10 s
+    LightWatch watch;
+    EXPECT_NEAR(StepUntil(south, A::Amber, 30.0, watch), kBoarding, 3.0 * kFrame);  // standing counts from its second step
+    EXPECT_EQ(t.manager.BusApproach(0), south) << "still on the approach, only not favoured";
+    // Nor is its red cut short: the crossing group has its whole green.
     const double green = StepUntil(east, A::Green, 10.0, watch);
     EXPECT_NEAR(StepUntil(east, A::Amber, 20.0, watch) - green, kTiming.greenSeconds, 2.0 * kFrame);
 }
