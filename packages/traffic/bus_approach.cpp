@@ -1,5 +1,6 @@
 #include "packages/traffic/bus_approach.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "packages/traffic/traffic_signal.h"

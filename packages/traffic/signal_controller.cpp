@@ -1,5 +1,6 @@
 #include "packages/traffic/signal_controller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
