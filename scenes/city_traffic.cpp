@@ -408,7 +408,7 @@ engine::GameObject& BuildCityTraffic(engine::World& world, const game::LevelDefi
     GameObject& root = world.CreateObject(kCityTrafficName, nullptr, false);
     auto& manager = root.AddComponent<traffic::TrafficManager>();
     manager.SetGraph(CityRoadGraph(level));
-    manager.SetSignals(traffic::SignalTiming{});
+    manager.SetSignals(traffic::SignalTiming{}, 7.0f, traffic::SignalPriority{});  // the bus is let through first
     const CarLook look;
     manager.Populate(world, carCount, [&look](engine::World& w, int index) -> GameObject& { return MakeCar(w, look, index); });
     SpreadAwayFrom(manager, level.start.position, kStartClearanceM);

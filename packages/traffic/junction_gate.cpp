@@ -8,9 +8,13 @@ bool JunctionGate::OthersWaiting(int lane) const {
     return std::any_of(waiting_.begin(), waiting_.end(), [lane](const Waiting& w) { return w.lane != lane; });
 }
 
-void JunctionGate::SetSignals(const SignalCycle& cycle, std::vector<std::pair<int, int>> laneGroups) {
-    signals_ = cycle;
+void JunctionGate::SetSignals(const SignalController& lights, std::vector<std::pair<int, int>> laneGroups) {
+    signals_ = lights;
     laneGroups_ = std::move(laneGroups);
+}
+
+void JunctionGate::AdvanceSignals(double seconds, int busLane) {
+    if (signals_) signals_->AdvanceTo(seconds, busLane < 0 ? -1 : SignalGroupOf(busLane));
 }
 
 int JunctionGate::SignalGroupOf(int fromLane) const {

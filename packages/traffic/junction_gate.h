@@ -5,8 +5,10 @@
 // can still stop; a lane held at its light does not queue, so it keeps no green lane waiting.
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "packages/traffic/signal_controller.h"
 #include "packages/traffic/traffic_signal.h"
 
 namespace traffic {
@@ -19,9 +21,16 @@ public:
     // `seconds` is the signal clock, `canStop` whether the car could still stop before the line
     // (it may go on amber when it cannot).
     bool Request(int fromLane, uint64_t step, double seconds = 0.0, bool canStop = true);
-    // Puts the junction under traffic lights: `cycle`, and the group of each lane reaching it
-    // (pairs of lane index and group 0 or 1). Lanes not named have no light.
-    void SetSignals(const SignalCycle& cycle, std::vector<std::pair<int, int>> laneGroups);
+    // Puts the junction under traffic lights: `lights` (or the plain `cycle`, with the default
+    // priority for the bus), and the group of each lane reaching it (pairs of lane index and
+    // group 0 or 1). Lanes not named have no light.
+    void SetSignals(const SignalController& lights, std::vector<std::pair<int, int>> laneGroups);
+    void SetSignals(const SignalCycle& cycle, std::vector<std::pair<int, int>> laneGroups) {
+        SetSignals(SignalController(cycle), std::move(laneGroups));
+    }
+    // Runs the lights on to clock time `seconds` with the bus driving up on `busLane` (-1, or a
+    // lane without a light here: no bus to favour). Nothing without lights.
+    void AdvanceSignals(double seconds, int busLane);
     // Takes the lights away (cars holding the junction keep it).
     void ClearSignals() {
         signals_.reset();
@@ -29,8 +38,8 @@ public:
     }
     // True when the junction has traffic lights.
     bool HasSignals() const { return signals_.has_value(); }
-    // Its cycle; nullptr without lights.
-    const SignalCycle* Signals() const { return signals_ ? &*signals_ : nullptr; }
+    // Its lights; nullptr without.
+    const SignalController* Signals() const { return signals_ ? &*signals_ : nullptr; }
     // The light group of `fromLane`, -1 when it has none.
     int SignalGroupOf(int fromLane) const;
     // What the light of `fromLane` shows at `seconds`; Green for a lane without a light.
@@ -51,7 +60,7 @@ private:
     bool OthersWaiting(int lane) const;
 
     std::vector<Waiting> waiting_;  // first come, first served
-    std::optional<SignalCycle> signals_;
+    std::optional<SignalController> signals_;
     std::vector<std::pair<int, int>> laneGroups_;  // lane index, light group
     int holderLane_ = -1;
     int holders_ = 0;

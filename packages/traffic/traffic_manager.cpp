@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "packages/traffic/bus_approach.h"
 #include "packages/traffic/traffic_car.h"
 
 namespace traffic {
@@ -33,8 +34,9 @@ void TrafficManager::SetGraph(RoadGraph graph) {
     if (!cars.empty()) SpreadCars();
 }
 
-int TrafficManager::SetSignals(const SignalTiming& timing, float offsetStepSeconds) {
+int TrafficManager::SetSignals(const SignalTiming& timing, float offsetStepSeconds, const SignalPriority& priority) {
     signalTiming_ = timing;
+    signalPriority_ = priority;
     signalOffsetStep_ = std::isfinite(offsetStepSeconds) ? offsetStepSeconds : 0.0f;
     ApplySignals();
     return static_cast<int>(SignalledJunctions().size());
@@ -53,9 +55,34 @@ void TrafficManager::ApplySignals() {
         const auto& incoming = graph_.Nodes()[static_cast<size_t>(node)].incoming;
         std::vector<std::pair<int, int>> laneGroups;
         for (size_t i = 0; i < groups.size() && i < incoming.size(); ++i) laneGroups.push_back({incoming[i], groups[i]});
-        gates_[static_cast<size_t>(node)].SetSignals(SignalCycle(*signalTiming_, static_cast<float>(node) * signalOffsetStep_),
-                                                     std::move(laneGroups));
+        const SignalCycle cycle(*signalTiming_, static_cast<float>(node) * signalOffsetStep_);
+        gates_[static_cast<size_t>(node)].SetSignals(SignalController(cycle, signalPriority_), std::move(laneGroups));
     }
+    signalsStep_ = UINT64_MAX;
+}
+
+void TrafficManager::OnPhysicsStep() { AdvanceSignals(); }
+
+void TrafficManager::AdvanceSignals() {
+    const engine::Time& time = GetWorld().GetTime();
+    if (!signalTiming_ || !time.inPhysicsStep || signalsStep_ == time.physicsStep) return;
+    signalsStep_ = time.physicsStep;
+    const double seconds = SignalSeconds();
+    std::optional<Footprint> bus = BusFootprint();
+    if (bus && bus->standingSeconds >= signalPriority_.standingSeconds) bus.reset();  // boarding or parked
+    for (size_t node = 0; node < gates_.size(); ++node) {
+        JunctionGate& gate = gates_[node];
+        if (!gate.HasSignals()) continue;
+        const int lane = bus ? BusApproachLane(graph_, static_cast<int>(node), *bus, signalPriority_.approachMetres) : -1;
+        gate.AdvanceSignals(seconds, lane);
+    }
+}
+
+int TrafficManager::BusApproach(int node) const {
+    const std::optional<Footprint> bus = BusFootprint();
+    if (!bus || node < 0 || node >= static_cast<int>(gates_.size()) || !gates_[static_cast<size_t>(node)].HasSignals())
+        return -1;
+    return BusApproachLane(graph_, node, *bus, signalPriority_.approachMetres);
 }
 
 std::vector<int> TrafficManager::SignalledJunctions() const {
@@ -164,6 +191,7 @@ const JunctionGate* TrafficManager::Gate(int node) const {
 
 JunctionGate* TrafficManager::MutableGate(int node) {
     if (node < 0 || node >= static_cast<int>(gates_.size())) return nullptr;
+    AdvanceSignals();  // a car asking before this step's turn of the manager sees this step's lights
     return &gates_[static_cast<size_t>(node)];
 }
 

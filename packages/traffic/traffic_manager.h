@@ -15,6 +15,7 @@
 #include "packages/traffic/car_driving.h"
 #include "packages/traffic/junction_gate.h"
 #include "packages/traffic/road_graph.h"
+#include "packages/traffic/signal_controller.h"
 #include "packages/traffic/traffic_signal.h"
 
 namespace traffic {
@@ -58,14 +59,17 @@ public:
 
     // Traffic lights at every junction where crossing approaches meet (see SignalGroups), cycling
     // with `timing`; junction n's cycle is shifted by n × `offsetStepSeconds`, so that neighbours
-    // change at different times. Kept when the graph is replaced. Returns the junctions with lights.
-    int SetSignals(const SignalTiming& timing, float offsetStepSeconds = 7.0f);
+    // change at different times. Each junction favours the bus driving up to it as `priority`
+    // says (see SignalController). Kept when the graph is replaced. Returns the junctions with lights.
+    int SetSignals(const SignalTiming& timing, float offsetStepSeconds = 7.0f, const SignalPriority& priority = {});
     // Takes the lights away again.
     void ClearSignals();
     // Junctions with traffic lights now, by node index.
     std::vector<int> SignalledJunctions() const;
     // The clock the lights run on: physics steps taken × the fixed step, seconds.
     double SignalSeconds() const;
+    // The incoming lane of junction `node` the bus drives up on, as its lights see it (-1: none).
+    int BusApproach(int node) const;
 
     // The bus cars stop for, and its half size on the ground (metres); nullptr: none.
     void SetBus(engine::GameObject* bus, float halfWidth = 1.3f, float halfLength = 6.0f);
@@ -81,6 +85,9 @@ public:
     // True while the traffic is shown (and driving).
     bool IsTrafficActive() const { return Object().ActiveInHierarchy(); }
 
+protected:
+    void OnPhysicsStep() override;
+
 private:
     friend class TrafficCar;
     // Lane bookkeeping for the cars: called with the car's lane and arc length already set.
@@ -88,7 +95,11 @@ private:
     void LeaveLane(TrafficCar& car);
     // Restores the order of the car's lane around it after it moved.
     void KeepOrdered(TrafficCar& car);
+    // The gate of `node` for a car to ask at, its lights run on to this physics step; nullptr for a bad node.
     JunctionGate* MutableGate(int node);
+    // Runs every junction's lights on to the physics step under way (once a step; outside a
+    // physics step nothing).
+    void AdvanceSignals();
     // Metres kept free at each end of a lane when spreading cars, and the lane length left.
     float SpreadMargin() const;
     float UsableLength() const;
@@ -101,6 +112,8 @@ private:
     std::vector<JunctionGate> gates_;
     std::optional<SignalTiming> signalTiming_;
     float signalOffsetStep_ = 7.0f;
+    SignalPriority signalPriority_;
+    uint64_t signalsStep_ = UINT64_MAX;  // physics step the lights were last run on to
     std::vector<engine::Ref<TrafficCar>> cars_;
     DrivingSettings defaults_;
     float minCruise_ = 7.0f;   // m/s
