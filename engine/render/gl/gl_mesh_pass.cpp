@@ -17,7 +17,11 @@ namespace {
 constexpr int kShadowUnit = 1;
 constexpr int kFirstLayerUnit = 2;
 
-std::string TapsDefine(int taps) { return "#define SHADOW_TAPS " + std::to_string(taps) + "\n"; }
+// The shadow taps and the fog's formula are built in: a software rasteriser would work out every
+// branch of a choice made at run time, for every pixel.
+std::string Defines(int taps, int fogMode) {
+    return "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define FOG_MODE " + std::to_string(std::clamp(fogMode, 0, 3)) + "\n";
+}
 
 void SetColor(GLint location, Color c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
 
@@ -31,11 +35,11 @@ GlMeshPass::GlMeshPass() {
 
 GlMeshPass::~GlMeshPass() = default;
 
-GlProgram& GlMeshPass::Lit(int taps) {
-    auto [it, added] = lit_.try_emplace(taps);
+GlProgram& GlMeshPass::Lit(int taps, int fogMode) {
+    auto [it, added] = lit_.try_emplace(taps * 4 + std::clamp(fogMode, 0, 3));
     if (added) {
         it->second.Build("lit", {gl_shaders::kFrameBlock, gl_shaders::kMeshVertex},
-                         {gl_shaders::kFrameBlock, gl_shaders::kLighting, gl_shaders::kLitFragment}, TapsDefine(taps));
+                         {gl_shaders::kFrameBlock, gl_shaders::kLighting, gl_shaders::kLitFragment}, Defines(taps, fogMode));
         it->second.BindBlock(kFrameBlockName, kFrameBlockBinding);
         it->second.SetSampler("uMainTex", 0);
         it->second.SetSampler("uShadowMap", kShadowUnit);
@@ -43,13 +47,13 @@ GlProgram& GlMeshPass::Lit(int taps) {
     return it->second;
 }
 
-GlProgram& GlMeshPass::Terrain(int taps, unsigned layers) {
+GlProgram& GlMeshPass::Terrain(int taps, unsigned layers, int fogMode) {
     layers &= (1u << TerrainRenderer::kMaxLayers) - 1u;
-    auto [it, added] = terrain_.try_emplace(taps * 16 + static_cast<int>(layers));
+    auto [it, added] = terrain_.try_emplace((taps * 16 + static_cast<int>(layers)) * 4 + std::clamp(fogMode, 0, 3));
     if (added) {
         it->second.Build("terrain", {gl_shaders::kFrameBlock, gl_shaders::kMeshVertex},
                          {gl_shaders::kFrameBlock, gl_shaders::kLighting, gl_shaders::kTerrainFragment},
-                         TapsDefine(taps) + "#define LAYERS " + std::to_string(layers) + "\n");
+                         Defines(taps, fogMode) + "#define LAYERS " + std::to_string(layers) + "\n");
         it->second.BindBlock(kFrameBlockName, kFrameBlockBinding);
         it->second.SetSampler("uShadowMap", kShadowUnit);
         const char* samplers[TerrainRenderer::kMaxLayers] = {"uLayer0", "uLayer1", "uLayer2", "uLayer3"};
@@ -83,7 +87,7 @@ int64_t GlMeshPass::DrawInstanced(const DrawBatch& b, GlPassContext& ctx) {
 
 void GlMeshPass::DrawBatches(const std::vector<DrawBatch>& batches, GlPassContext& ctx) {
     if (batches.empty()) return;
-    GlProgram& program = Lit(ctx.shadowTaps);
+    GlProgram& program = Lit(ctx.shadowTaps, ctx.fogMode);
     program.Use();
     glActiveTexture(GL_TEXTURE0 + kShadowUnit);
     glBindTexture(GL_TEXTURE_2D, ctx.shadowMap);
@@ -182,7 +186,7 @@ void GlMeshPass::DrawTerrains(const std::vector<TerrainRenderer*>& terrains, con
             ++ctx.stats.objectsCulled;
             continue;
         }
-        GlProgram& program = Terrain(ctx.shadowTaps, terrain->LayersShown());
+        GlProgram& program = Terrain(ctx.shadowTaps, terrain->LayersShown(), ctx.fogMode);
         program.Use();
         float scales[TerrainRenderer::kMaxLayers];
         for (int i = 0; i < TerrainRenderer::kMaxLayers; ++i) {

@@ -28,6 +28,7 @@ struct GlPassContext {
     // On a software rasteriser: hand it what is queued every this many triangles, so that it
     // draws the first batches while the later ones are still being prepared. 0: never.
     int64_t flushEveryTriangles = 0;
+    int fogMode = 0;  // the scene's FogMode, built into the shaders (0..3)
 };
 
 class GlMeshPass {
@@ -50,8 +51,8 @@ public:
     void DrawDepth(const DrawQueue& casters, const std::vector<TerrainRenderer*>& terrains, GlPassContext& ctx);
 
 private:
-    GlProgram& Lit(int taps);
-    GlProgram& Terrain(int taps, unsigned layers);  // layers: a bit for each layer read
+    GlProgram& Lit(int taps, int fogMode);
+    GlProgram& Terrain(int taps, unsigned layers, int fogMode);  // layers: a bit for each layer read
     void DrawBatches(const std::vector<DrawBatch>& batches, GlPassContext& ctx);
     // One instanced draw of a batch from the current queue's instances; returns its triangles.
     int64_t DrawInstanced(const DrawBatch& b, GlPassContext& ctx);

@@ -311,8 +311,10 @@ void GlRenderer::DrawCamera(const Camera& camera, const ShadowState& shadow, int
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
+    const RenderSettings* fog = Scene().Settings();
     GlPassContext ctx{*meshes_, *textures_, stats, shadow.on ? shadowMap_->DepthTexture() : 0,
-                      shadow.on ? Quality().shadowFilterTaps : 0, FlushEveryTriangles()};
+                      shadow.on ? Quality().shadowFilterTaps : 0, FlushEveryTriangles(),
+                      fog ? static_cast<int>(fog->fogMode) : 0};
     meshPass_->UploadInstances(queue_);
     meshPass_->DrawOpaque(queue_, ctx);
     meshPass_->DrawTerrains(Scene().Terrains(), frustum, ctx);

@@ -21,11 +21,24 @@ layout(std140) uniform Frame {
 vec3 ToLinear(vec3 c) { return c * c; }
 vec3 ToDisplay(vec3 c) { return sqrt(max(c, vec3(0.0))); }
 float FogAmount(float d) {
+#ifdef FOG_MODE
+#if FOG_MODE == 1
+    return clamp((d - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, 1.0);
+#elif FOG_MODE == 2
+    return 1.0 - exp(-uFogParams.x * d);
+#elif FOG_MODE == 3
+    float k = uFogParams.x * d;
+    return 1.0 - exp(-k * k);
+#else
+    return 0.0;
+#endif
+#else
     int mode = int(uFogColor.w + 0.5);
     if (mode == 1) return clamp((d - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-3), 0.0, 1.0);
     if (mode == 2) return 1.0 - exp(-uFogParams.x * d);
     if (mode == 3) { float k = uFogParams.x * d; return 1.0 - exp(-k * k); }
     return 0.0;
+#endif
 }
 )";
 
