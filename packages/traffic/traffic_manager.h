@@ -24,12 +24,12 @@ class TrafficCar;
 
 // Tag of every traffic car's object (the bus's release volume looks for it).
 inline constexpr const char* kCarTag = "Car";
-// A car moved out of the bus's way is put at least this far from it, metres: out of sight of
-// the bus's cameras behind the houses of a street or two.
+// A car moved out of the bus's way is put at least this far from the bus's ends, metres, and
+// behind it where it can be: where the driver, looking ahead, does not see it appear.
 inline constexpr float kRecycleClearanceM = 60.0f;
 // and with no other car's centre nearer than this, metres: room for one driving up to brake.
 inline constexpr float kRecycleGapM = 15.0f;
-// Cars closer than this to the bus's sides count as in its way when it is put down, metres.
+// Cars closer than this to any side of the bus count as in its way when it is put down, metres.
 inline constexpr float kClearOfBusM = 1.0f;
 
 class TrafficManager : public engine::Component {
