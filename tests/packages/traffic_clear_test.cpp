@@ -2,9 +2,9 @@
 // count as in its way, where they go, and what they leave behind (lane lists, junctions, speed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "engine/core/log.h"
 #include "packages/traffic/bus_footprint.h"
