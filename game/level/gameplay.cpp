@@ -20,6 +20,7 @@
 #include "game/sound/sound_manager.h"
 #include "game/state/game_manager.h"
 #include "game/state/game_utils.h"
+#include "packages/traffic/traffic_manager.h"
 #include "packages/vehicle/car_controller.h"
 
 namespace game {
@@ -35,6 +36,16 @@ void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
 bool IsShown(const engine::Ref<engine::GameObject>& object) {
     const engine::GameObject* o = object.Get();
     return o && o->ActiveInHierarchy();
+}
+
+// Cars queue where some stops lie: none may be left inside the bus put down at one, where it
+// would neither see the bus nor be seen by its driver, and neither could move off.
+void ClearTrafficOff(engine::GameObject& bus) {
+    const LevelManager* levels = LevelManager::Instance();
+    engine::GameObject* cars = levels ? levels->CityTraffic.Get() : nullptr;
+    auto* traffic = cars ? cars->GetComponent<traffic::TrafficManager>() : nullptr;
+    if (!traffic || traffic->Bus() != &bus) return;
+    traffic->MoveCarsOffBus();
 }
 
 LevelData* CurrentLevel() {
@@ -193,6 +204,7 @@ void Gameplay::ArriveAtStop(engine::GameObject& stop) {
     }
     if (engine::Image* parking = ParkingImage.Get()) parking->Object().SetActive(false);
     Object().SetPositionAndRotation(stop.Position(), stop.Rotation());
+    ClearTrafficOff(Object());
     stop.SetActive(false);
     if (LevelManager* levels = LevelManager::Instance()) levels->UpdateCheckPoints();
     atStop_ = true;

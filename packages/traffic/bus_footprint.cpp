@@ -52,4 +52,27 @@ float EntryAlong(const Footprint& f, engine::Vec3 a, engine::Vec3 b, float margi
     return t0 * engine::Length(b - a);
 }
 
+bool Overlaps(const Footprint& a, const Footprint& b, float margin) {
+    struct Box {
+        engine::Vec3 forward, right;
+        float halfLength, halfWidth;
+    };
+    auto box = [](const Footprint& f, float grow) {
+        engine::Vec3 forward = engine::Normalized(engine::Vec3{f.forward.x, 0.0f, f.forward.z});
+        return Box{forward, {forward.z, 0.0f, -forward.x}, f.halfLength + grow, f.halfWidth + grow};
+    };
+    const Box p = box(a, std::max(0.0f, margin)), q = box(b, 0.0f);
+    engine::Vec3 d = b.centre - a.centre;
+    d.y = 0.0f;
+    // Separating axes of two rectangles: the sides of each.
+    for (engine::Vec3 axis : {p.forward, p.right, q.forward, q.right}) {
+        const float reachP = p.halfLength * std::fabs(engine::Dot(p.forward, axis)) +
+                             p.halfWidth * std::fabs(engine::Dot(p.right, axis));
+        const float reachQ = q.halfLength * std::fabs(engine::Dot(q.forward, axis)) +
+                             q.halfWidth * std::fabs(engine::Dot(q.right, axis));
+        if (std::fabs(engine::Dot(d, axis)) > reachP + reachQ) return false;
+    }
+    return true;
+}
+
 }  // namespace traffic

@@ -23,5 +23,8 @@ bool Touches(const Footprint& footprint, engine::Vec3 point, float margin);
 // 0 when `a` already does, negative when the segment never does. Only ground positions count
 // for touching; the distance is measured along the segment itself.
 float EntryAlong(const Footprint& footprint, engine::Vec3 a, engine::Vec3 b, float margin);
+// True when the two rectangles on the ground overlap, `a` grown by `margin` metres all round
+// (touching edges count).
+bool Overlaps(const Footprint& a, const Footprint& b, float margin);
 
 }  // namespace traffic

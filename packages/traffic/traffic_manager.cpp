@@ -228,6 +228,77 @@ std::optional<Footprint> TrafficManager::BusFootprint() const {
     return busFootprint_;
 }
 
+int TrafficManager::MoveCarsOffBus(float margin) {
+    engine::GameObject* bus = bus_.Get();
+    if (!bus || !bus->ActiveInHierarchy()) return 0;
+    return MoveCarsOutOf(Footprint{bus->Position(), bus->Forward(), busHalfWidth_, busHalfLength_}, margin);
+}
+
+int TrafficManager::MoveCarsOutOf(const Footprint& area, float margin) {
+    std::vector<TrafficCar*> inTheWay;
+    for (TrafficCar* car : Cars()) {
+        if (car->Route().IsEmpty()) continue;  // not placed: nowhere on the road
+        const DrivingSettings& s = car->Settings();
+        const Footprint body{car->Object().Position(), car->Object().Forward(), s.width * 0.5f, s.length * 0.5f};
+        if (Overlaps(area, body, margin)) inTheWay.push_back(car);
+    }
+    // The places looked for lie far from the area, where none of these cars can crowd them.
+    int moved = 0;
+    for (TrafficCar* car : inTheWay) {
+        int lane = -1;
+        float at = 0.0f;
+        if (!FreePlaceAwayFrom(area, lane, at)) {
+            engine::Log("traffic: no free place to move car '" + car->Object().Name() + "' to; it stays in the way");
+            continue;
+        }
+        if (TrafficBody* body = car->FindBody(); body && !body->IsFrozen()) {
+            body->SetVelocity({});
+            body->SetYawRate(0.0f);
+        }
+        car->PlaceAt(lane, at);
+        engine::Log("traffic: car '" + car->Object().Name() + "' moved out of the bus's way to lane " +
+                    std::to_string(lane));
+        ++moved;
+    }
+    return moved;
+}
+
+bool TrafficManager::FreePlaceAwayFrom(const Footprint& area, int& lane, float& arcLength) const {
+    constexpr float kStepM = 1.0f;
+    const float margin = SpreadMargin();
+    const engine::Vec3 forward = engine::Normalized(engine::Vec3{area.forward.x, 0.0f, area.forward.z});
+    std::vector<engine::Vec3> others;
+    for (const TrafficCar* car : Cars())
+        if (!car->Route().IsEmpty()) others.push_back(car->Object().Position());
+    bool found = false, foundBehind = false;
+    float best = 0.0f;
+    for (int i = 0; i < graph_.LaneCount(); ++i) {
+        const LanePath& path = graph_.Lanes()[static_cast<size_t>(i)].path;
+        for (float s = margin; s <= path.Length() - margin; s += kStepM) {
+            const engine::Vec3 p = path.PointAt(s);
+            engine::Vec3 d = p - area.centre;
+            d.y = 0.0f;
+            const float distance = engine::Length(d);
+            if (distance < kRecycleClearanceM + area.halfLength) continue;
+            const bool behind = engine::Dot(d, forward) < 0.0f;
+            if (found && (foundBehind && !behind)) continue;
+            if (found && foundBehind == behind && distance >= best) continue;
+            const bool crowded = std::any_of(others.begin(), others.end(), [&](engine::Vec3 o) {
+                engine::Vec3 gap = o - p;
+                gap.y = 0.0f;
+                return engine::Length(gap) < kRecycleGapM;
+            });
+            if (crowded) continue;
+            found = true;
+            foundBehind = behind;
+            best = distance;
+            lane = i;
+            arcLength = s;
+        }
+    }
+    return found;
+}
+
 void TrafficManager::Renumber(std::vector<TrafficCar*>& cars, size_t from) {
     for (size_t i = from; i < cars.size(); ++i) cars[i]->laneSlot_ = i;
 }

@@ -24,6 +24,13 @@ class TrafficCar;
 
 // Tag of every traffic car's object (the bus's release volume looks for it).
 inline constexpr const char* kCarTag = "Car";
+// A car moved out of the bus's way is put at least this far from the bus's ends, metres, and
+// behind it where it can be: where the driver, looking ahead, does not see it appear.
+inline constexpr float kRecycleClearanceM = 60.0f;
+// and with no other car's centre nearer than this, metres: room for one driving up to brake.
+inline constexpr float kRecycleGapM = 15.0f;
+// Cars closer than this to any side of the bus count as in its way when it is put down, metres.
+inline constexpr float kClearOfBusM = 1.0f;
 
 class TrafficManager : public engine::Component {
 public:
@@ -80,6 +87,16 @@ public:
     // It counts as standing below half a metre per second.
     std::optional<Footprint> BusFootprint() const;
 
+    // Puts every car whose body overlaps `area` (grown by `margin` metres) elsewhere, the way the
+    // cars are spread: on a free stretch of lane at least kRecycleClearanceM from the area (behind
+    // it where there is such a place, else the nearest), no car within kRecycleGapM, standing.
+    // For the bus put down by code (at a stop) where cars queue. Returns how many cars moved; a
+    // car with nowhere to go stays where it is (logged).
+    int MoveCarsOutOf(const Footprint& area, float margin = kClearOfBusM);
+    // The same for the bus where it stands now (its object, not this physics step's footprint);
+    // 0 when there is no bus or it is hidden.
+    int MoveCarsOffBus(float margin = kClearOfBusM);
+
     // Shows or hides the whole traffic: this object and every car under it.
     void SetTrafficActive(bool active) { Object().SetActive(active); }
     // True while the traffic is shown (and driving).
@@ -104,6 +121,8 @@ private:
     float SpreadMargin() const;
     float UsableLength() const;
     void Renumber(std::vector<TrafficCar*>& cars, size_t from);
+    // A free place for a car (lane, arc length) as MoveCarsOutOf describes; false when none.
+    bool FreePlaceAwayFrom(const Footprint& area, int& lane, float& arcLength) const;
 
     RoadGraph graph_;
     std::vector<std::vector<TrafficCar*>> laneCars_;
