@@ -38,6 +38,8 @@ constexpr float kShadowCasterMargin = 60.0f;  // metres towards the sun beyond t
 constexpr float kShadowCoverScale = 1.25f;
 // The sun may turn this little (1 - cos) before the kept depth is drawn again.
 constexpr float kSunTurnTolerance = 1e-6f;
+// The sky takes the fog of something this far away at the horizon, so the ground meets it without a seam.
+constexpr float kHorizonFogM = 10000.0f;
 
 void Copy(float (&out)[4], Vec3 v, float w) {
     out[0] = v.x;
@@ -320,8 +322,8 @@ void GlRenderer::DrawCamera(const Camera& camera, const ShadowState& shadow, int
     meshPass_->DrawTerrains(Scene().Terrains(), frustum, ctx);
     if (softwareRasteriser_) glFlush();  // the last opaque batches draw while the rest is queued
     if (camera.clear == CameraClear::Sky) {
-        const RenderSettings* settings = Scene().Settings();
-        skyPass_->Draw(settings ? settings->sky.get() : nullptr, *textures_);
+        const RenderSettings& settings = Scene().Settings() ? *Scene().Settings() : DefaultSettings();
+        skyPass_->Draw(settings.sky.get(), *textures_, settings.FogAmount(kHorizonFogM));
         ++stats.drawCalls;
     }
     meshPass_->DrawTransparent(queue_, ctx);

@@ -212,6 +212,7 @@ uniform sampler2D uSkyTex;
 uniform sampler2D uClouds;
 uniform vec4 uCloudColor;  // rgb, a: cover 0..1
 uniform float uCloudScale; // repeats per unit of (x, z) / height on the layer
+uniform float uHorizonFog; // the fog's share at the horizon (the same for every pixel)
 out vec4 fragColor;
 void main() {
     vec2 ndc = (gl_FragCoord.xy - uViewport.xy) / uViewport.zw * 2.0 - 1.0;
@@ -224,8 +225,9 @@ void main() {
     float v = acos(clamp(dir.y, -1.0, 1.0)) / 3.14159265;
     vec3 c = ToLinear(texture(uSkyTex, vec2(u, v)).rgb);
 #else
-    vec3 c = dir.y >= 0.0 ? mix(ToLinear(uHorizon.rgb), ToLinear(uTop.rgb), pow(max(dir.y, 0.0), 0.55))
-                          : mix(ToLinear(uHorizon.rgb), ToLinear(uBottom.rgb), pow(max(-dir.y, 0.0), 0.4));
+    // One pow for both halves (a software rasteriser would work out both sides of a choice).
+    bool above = dir.y >= 0.0;
+    vec3 c = mix(ToLinear(uHorizon.rgb), ToLinear(above ? uTop.rgb : uBottom.rgb), pow(abs(dir.y), above ? 0.55 : 0.4));
 #endif
     // Clouds on a flat layer overhead, thinning out towards the horizon, where the haze takes over.
     float up = max(dir.y, 0.0);
@@ -240,13 +242,16 @@ void main() {
     if (sunSize > 0.0) {
         float cosAngle = dot(dir, -uSunDir.xyz);
         float disc = smoothstep(1.0 - 0.00012 * sunSize, 1.0 - 0.00006 * sunSize, cosAngle);
-        float glow = pow(max(cosAngle, 0.0), 180.0 / sunSize) * 0.35 + pow(max(cosAngle, 0.0), 12.0) * 0.08;
+        float toward = max(cosAngle, 0.0);
+        float toward4 = toward * toward;
+        toward4 *= toward4;
+        float glow = pow(toward, 180.0 / sunSize) * 0.35 + toward4 * toward4 * toward4 * 0.08;  // the wide glow: toward^12
         c += uSunColor.rgb * (disc * 4.0 * (1.0 - cloud * 0.85) + glow);
     }
     // Fog thickens the sky towards the horizon so the ground meets it without a seam.
     float haze = (1.0 - abs(dir.y));
     haze = haze * haze * haze * haze;
-    c = mix(c, uFogColor.rgb, FogAmount(10000.0) * haze);
+    c = mix(c, uFogColor.rgb, uHorizonFog * haze);
     fragColor = vec4(ToDisplay(c), 1.0);
 }
 )";

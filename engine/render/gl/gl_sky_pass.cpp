@@ -25,7 +25,7 @@ GlProgram& GlSkyPass::Program(bool textured) {
 
 GlSkyPass::~GlSkyPass() { glDeleteVertexArrays(1, &emptyVao_); }
 
-void GlSkyPass::Draw(const SkyMaterial* sky, GlTextureCache& textures) {
+void GlSkyPass::Draw(const SkyMaterial* sky, GlTextureCache& textures, float horizonFog) {
     static const SkyMaterial kDefault;
     const SkyMaterial& s = sky ? *sky : kDefault;
     GlProgram& program = Program(s.texture != nullptr);
@@ -36,6 +36,7 @@ void GlSkyPass::Draw(const SkyMaterial* sky, GlTextureCache& textures) {
     const float cover = s.clouds ? std::clamp(s.cloudCover, 0.0f, 1.0f) : 0.0f;
     glUniform4f(program.Uniform("uCloudColor"), s.cloudColor.r, s.cloudColor.g, s.cloudColor.b, cover);
     glUniform1f(program.Uniform("uCloudScale"), 1.0f / std::max(s.cloudRepeat, 0.01f));
+    glUniform1f(program.Uniform("uHorizonFog"), std::clamp(horizonFog, 0.0f, 1.0f));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, textures.Get(s.clouds));
     glActiveTexture(GL_TEXTURE0);

@@ -16,8 +16,9 @@ public:
     GlSkyPass(const GlSkyPass&) = delete;
     GlSkyPass& operator=(const GlSkyPass&) = delete;
 
-    // Draws `sky` (the default gradient for nullptr) behind what is in the depth buffer.
-    void Draw(const SkyMaterial* sky, GlTextureCache& textures);
+    // Draws `sky` (the default gradient for nullptr) behind what is in the depth buffer;
+    // `horizonFog` (0..1) is how much of the fog's colour the horizon takes.
+    void Draw(const SkyMaterial* sky, GlTextureCache& textures, float horizonFog);
 
 private:
     // The gradient's program or the picture's, built on first use.
