@@ -56,7 +56,7 @@ void Emit(const std::vector<Candidate>& list, const std::vector<InstanceData>& s
 
 }  // namespace
 
-InstanceData MakeInstance(const Mat4& model, Vec3 scale) {
+InstanceData MakeInstance(const Mat4& model, Vec3 scale, Color color) {
     InstanceData d{};
     std::memcpy(d.model, model.m, sizeof d.model);
     auto inv2 = [](float s) { return std::fabs(s) > 1e-12f ? 1.0f / (s * s) : 0.0f; };
@@ -64,7 +64,10 @@ InstanceData MakeInstance(const Mat4& model, Vec3 scale) {
     d.normalScale[1] = inv2(scale.y);
     d.normalScale[2] = inv2(scale.z);
     d.normalScale[3] = 0.0f;
-    d.color[0] = d.color[1] = d.color[2] = d.color[3] = 1.0f;
+    d.color[0] = color.r;
+    d.color[1] = color.g;
+    d.color[2] = color.b;
+    d.color[3] = color.a;
     return d;
 }
 
@@ -123,13 +126,7 @@ void BuildDrawQueue(const std::vector<MeshRenderer*>& renderers, const DrawQueue
         if (maxScale > 0.0f && !mesh->Lods().empty())
             mesh = &mesh->ForError(view.detail.ToleranceMetres(distance - radius) / maxScale);
         (isTransparent ? transparent : opaque).push_back({r, mesh, static_cast<uint32_t>(scratch.size()), distance});
-        InstanceData instance = MakeInstance(model, scale);
-        const Color& c = r->material->color;
-        instance.color[0] = c.r;
-        instance.color[1] = c.g;
-        instance.color[2] = c.b;
-        instance.color[3] = c.a;
-        scratch.push_back(instance);
+        scratch.push_back(MakeInstance(model, scale, r->material->color));
     }
     std::stable_sort(opaque.begin(), opaque.end(), [castersOnly](const Candidate& a, const Candidate& b) {
         const uint64_t ma = a.mesh->Id(), mb = b.mesh->Id();

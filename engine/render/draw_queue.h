@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/render/color.h"
 #include "engine/render/frustum.h"
 #include "engine/render/render_math.h"
 
@@ -23,8 +24,8 @@ struct InstanceData {
     float color[4];        // the material's colour (rgba): materials that differ only in colour share a draw
 };
 
-// The record of an object drawn with `model` (local to world) at this lossy scale, in white.
-InstanceData MakeInstance(const Mat4& model, Vec3 scale);
+// The record of an object drawn with `model` (local to world) at this lossy scale, in `color`.
+InstanceData MakeInstance(const Mat4& model, Vec3 scale, Color color = Color::White());
 
 struct DrawBatch {
     const Mesh* mesh = nullptr;

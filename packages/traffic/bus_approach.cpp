@@ -59,10 +59,19 @@ int BusApproachLane(const RoadGraph& graph, int node, const Footprint& bus, floa
     if (!n || !(reachMetres > 0.0f)) return -1;
     const engine::Vec3 forward = Flat(bus.forward);
     const float length = 2.0f * bus.halfLength;
-    // A bus farther than its reach along the lanes is farther than that in a straight line too.
+    // A bus farther than its reach along the lanes is farther than that in a straight line too:
+    // its front lies within the reach of an approach's end, which lies this close to the node.
+    float endToNode = 0.0f;
+    for (int approach : n->incoming) {
+        const LanePath& path = graph.Lanes()[static_cast<size_t>(approach)].path;
+        if (path.Points().empty()) continue;
+        engine::Vec3 d = n->position - path.Points().back();
+        d.y = 0.0f;
+        endToNode = std::max(endToNode, engine::Length(d));
+    }
     engine::Vec3 toNode = n->position - bus.centre;
     toNode.y = 0.0f;
-    if (engine::Length(toNode) > reachMetres + length + kBesideLane + 50.0f * kLongestChain) return -1;
+    if (engine::Length(toNode) > reachMetres + length + kBesideLane + endToNode) return -1;
     int best = -1;
     float bestLeft = 0.0f;
     for (int approach : n->incoming) {

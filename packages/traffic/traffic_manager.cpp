@@ -209,7 +209,7 @@ std::optional<Footprint> TrafficManager::BusFootprint() const {
     busFootprintStep_ = time.inPhysicsStep ? time.physicsStep : UINT64_MAX;
     engine::GameObject* bus = bus_.Get();
     if (!bus || !bus->ActiveInHierarchy()) busFootprint_.reset();
-    else busFootprint_ = Footprint{bus->Position(), bus->Forward(), busHalfWidth_, busHalfLength_};
+    else busFootprint_ = BusRectangle(*bus);
     if (!time.inPhysicsStep) return busFootprint_;
     // The bus's velocity from its last two places, one physics step apart; a bus put somewhere
     // by code (at a stop, back at the start) jumps, and counts as standing.
@@ -228,10 +228,14 @@ std::optional<Footprint> TrafficManager::BusFootprint() const {
     return busFootprint_;
 }
 
+Footprint TrafficManager::BusRectangle(const engine::GameObject& bus) const {
+    return Footprint{bus.Position(), bus.Forward(), busHalfWidth_, busHalfLength_};
+}
+
 int TrafficManager::MoveCarsOffBus(float margin) {
     engine::GameObject* bus = bus_.Get();
     if (!bus || !bus->ActiveInHierarchy()) return 0;
-    return MoveCarsOutOf(Footprint{bus->Position(), bus->Forward(), busHalfWidth_, busHalfLength_}, margin);
+    return MoveCarsOutOf(BusRectangle(*bus), margin);
 }
 
 int TrafficManager::MoveCarsOutOf(const Footprint& area, float margin) {

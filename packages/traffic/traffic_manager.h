@@ -121,6 +121,8 @@ private:
     float SpreadMargin() const;
     float UsableLength() const;
     void Renumber(std::vector<TrafficCar*>& cars, size_t from);
+    // The bus's rectangle where its object stands now (no velocity).
+    Footprint BusRectangle(const engine::GameObject& bus) const;
     // A free place for a car (lane, arc length) as MoveCarsOutOf describes; false when none.
     bool FreePlaceAwayFrom(const Footprint& area, int& lane, float& arcLength) const;
 

@@ -20,7 +20,7 @@ constexpr int kFirstLayerUnit = 2;
 // The shadow taps and the fog's formula are built in: a software rasteriser would work out every
 // branch of a choice made at run time, for every pixel.
 std::string Defines(int taps, int fogMode) {
-    return "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define FOG_MODE " + std::to_string(std::clamp(fogMode, 0, 3)) + "\n";
+    return "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define FOG_MODE " + std::to_string(fogMode) + "\n";
 }
 
 void SetColor(GLint location, Color c) { glUniform4f(location, c.r, c.g, c.b, c.a); }
@@ -36,7 +36,7 @@ GlMeshPass::GlMeshPass() {
 GlMeshPass::~GlMeshPass() = default;
 
 GlProgram& GlMeshPass::Lit(int taps, int fogMode) {
-    auto [it, added] = lit_.try_emplace(taps * 4 + std::clamp(fogMode, 0, 3));
+    auto [it, added] = lit_.try_emplace(taps * 4 + fogMode);
     if (added) {
         it->second.Build("lit", {gl_shaders::kFrameBlock, gl_shaders::kMeshVertex},
                          {gl_shaders::kFrameBlock, gl_shaders::kLighting, gl_shaders::kLitFragment}, Defines(taps, fogMode));
@@ -49,7 +49,7 @@ GlProgram& GlMeshPass::Lit(int taps, int fogMode) {
 
 GlProgram& GlMeshPass::Terrain(int taps, unsigned layers, int fogMode) {
     layers &= (1u << TerrainRenderer::kMaxLayers) - 1u;
-    auto [it, added] = terrain_.try_emplace((taps * 16 + static_cast<int>(layers)) * 4 + std::clamp(fogMode, 0, 3));
+    auto [it, added] = terrain_.try_emplace((taps * 16 + static_cast<int>(layers)) * 4 + fogMode);
     if (added) {
         it->second.Build("terrain", {gl_shaders::kFrameBlock, gl_shaders::kMeshVertex},
                          {gl_shaders::kFrameBlock, gl_shaders::kLighting, gl_shaders::kTerrainFragment},

@@ -28,7 +28,7 @@ struct GlPassContext {
     // On a software rasteriser: hand it what is queued every this many triangles, so that it
     // draws the first batches while the later ones are still being prepared. 0: never.
     int64_t flushEveryTriangles = 0;
-    int fogMode = 0;  // the scene's FogMode, built into the shaders (0..3)
+    int fogMode = 0;  // the scene's FogMode (0..3), built into the shaders
 };
 
 class GlMeshPass {

@@ -313,16 +313,15 @@ void GlRenderer::DrawCamera(const Camera& camera, const ShadowState& shadow, int
         glClear(GL_DEPTH_BUFFER_BIT);
     }
 
-    const RenderSettings* fog = Scene().Settings();
+    const RenderSettings& settings = Scene().Settings() ? *Scene().Settings() : DefaultSettings();
     GlPassContext ctx{*meshes_, *textures_, stats, shadow.on ? shadowMap_->DepthTexture() : 0,
                       shadow.on ? Quality().shadowFilterTaps : 0, FlushEveryTriangles(),
-                      fog ? static_cast<int>(fog->fogMode) : 0};
+                      std::clamp(static_cast<int>(settings.fogMode), 0, 3)};
     meshPass_->UploadInstances(queue_);
     meshPass_->DrawOpaque(queue_, ctx);
     meshPass_->DrawTerrains(Scene().Terrains(), frustum, ctx);
     if (softwareRasteriser_) glFlush();  // the last opaque batches draw while the rest is queued
     if (camera.clear == CameraClear::Sky) {
-        const RenderSettings& settings = Scene().Settings() ? *Scene().Settings() : DefaultSettings();
         skyPass_->Draw(settings.sky.get(), *textures_, settings.FogAmount(kHorizonFogM));
         ++stats.drawCalls;
     }
